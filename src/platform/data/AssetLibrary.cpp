@@ -1,0 +1,81 @@
+#include "platform/data/AssetLibrary.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/data/ProjectSettings.h"
+#include "platform/log/Log.h"
+
+namespace Platform {
+
+AssetLibrary::AssetLibrary(std::filesystem::path root) : root_(std::move(root)) {}
+
+void AssetLibrary::AddError(LoadError error) {
+    if (!quiet_) Log::Error("{}", error.ToString());
+    errors_.push_back(std::move(error));
+}
+
+std::string AssetLibrary::CheckAssetPath(std::string_view path) const {
+    if (path.empty()) return "empty asset path";
+    const std::filesystem::path p(path);
+    if (p.is_absolute()) return "asset path '" + std::string(path) + "' must be relative to assets/";
+    const std::filesystem::path normal = p.lexically_normal();
+    if (normal.empty() || *normal.begin() == "..") {
+        return "asset path '" + std::string(path) + "' leaves assets/";
+    }
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(root_ / normal, ec);
+    const std::filesystem::path base = std::filesystem::weakly_canonical(root_, ec);
+    const auto rel = resolved.lexically_relative(base);
+    if (ec || rel.empty() || *rel.begin() == "..") {
+        return "asset path '" + std::string(path) + "' leaves assets/";
+    }
+    if (!std::filesystem::is_regular_file(resolved, ec)) {
+        return "asset '" + std::string(path) + "' does not exist";
+    }
+    return {};
+}
+
+std::optional<Json> AssetLibrary::ReadJson(std::string_view path) {
+    if (std::string problem = CheckAssetPath(path); !problem.empty()) {
+        AddError({std::string(path), "", problem});
+        return std::nullopt;
+    }
+    std::ifstream in(Resolve(path), std::ios::binary);
+    if (!in) {
+        AddError({std::string(path), "", "cannot open the file"});
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return Json::parse(text.str());
+    } catch (const Json::parse_error& e) {
+        AddError({std::string(path), "", std::string("not valid JSON: ") + e.what()});
+        return std::nullopt;
+    }
+}
+
+void AssetLibrary::LoadProjectSettings() {
+    std::optional<Json> doc = ReadJson("project.json");
+    if (!doc) return;
+    LoadErrors errors;
+    ProjectSettings::Current().Load(*doc, "project.json", errors);
+    for (LoadError& e : errors) AddError(std::move(e));
+}
+
+std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadScene(std::string_view name) {
+    return LoadTemplate("scenes/" + std::string(name) + ".json");
+}
+
+void UseAssetLibraryForScenes(Runtime& runtime, AssetLibrary& assets) {
+    runtime.SetSceneLoader([&assets](Runtime&, Scene& scene) {
+        if (auto t = assets.LoadScene(scene.GetName())) {
+            InstantiateTemplate(*t, nullptr);
+        } else {
+            Log::Error("scene '{}' could not be loaded; it stays empty", scene.GetName());
+        }
+    });
+}
+
+}  // namespace Platform

@@ -1,0 +1,58 @@
+#pragma once
+// AssetLibrary: the game's data folder. It parses scene, template and level
+// files once, keeps them, and remembers every load error. Errors are logged
+// the first time they are found; the parts of a file that are valid load
+// anyway, so a game on broken data still starts.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/data/LoadError.h"
+#include "platform/data/ObjectTemplate.h"
+#include "platform/scene/Runtime.h"
+
+namespace Platform {
+
+class AssetLibrary final : public Service {
+public:
+    explicit AssetLibrary(std::filesystem::path root);
+
+    [[nodiscard]] const std::filesystem::path& GetRoot() const { return root_; }
+
+    // Reads project.json into ProjectSettings::Current().
+    void LoadProjectSettings();
+    // The parsed file at an assets-relative path, or null when it cannot be read.
+    std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path);
+    // The scene file scenes/<name>.json.
+    std::shared_ptr<const ObjectTemplate> LoadScene(std::string_view name);
+    // Reads an assets-relative JSON file, or records why not.
+    std::optional<Json> ReadJson(std::string_view path);
+
+    // "" when `path` is relative, stays inside the assets folder and exists.
+    [[nodiscard]] std::string CheckAssetPath(std::string_view path) const;
+    [[nodiscard]] std::filesystem::path Resolve(std::string_view path) const { return root_ / path; }
+
+    [[nodiscard]] const LoadErrors& GetErrors() const { return errors_; }
+    void AddError(LoadError error);
+    // When true, errors are kept but not logged (validation prints them itself).
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+
+private:
+    std::filesystem::path root_;
+    std::unordered_map<std::string, std::shared_ptr<const ObjectTemplate>> templates_;
+    std::vector<std::string> loading_;  // files being parsed, to catch template cycles
+    LoadErrors errors_;
+    bool quiet_ = false;
+};
+
+// Builds the objects of a parsed file under `parent` (or as roots of the active
+// scene), wiring references, then runs their creation hooks. Returns the roots.
+std::vector<GameObject*> InstantiateTemplate(const ObjectTemplate& t, Transform* parent);
+
+// Installs the AssetLibrary as the runtime's scene loader (scenes/<name>.json).
+void UseAssetLibraryForScenes(Runtime& runtime, AssetLibrary& assets);
+
+}  // namespace Platform

@@ -1,0 +1,65 @@
+#pragma once
+// ObjectTemplate: a parsed scene, template or level file, ready to instantiate
+// without touching JSON syntax again. A template or level file holds one root
+// object; a scene file holds a list of roots. Built and cached by AssetLibrary.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/data/Json.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace Platform {
+
+struct FieldInfo;
+struct TypeInfo;
+class ObjectTemplate;
+
+struct FieldValue {
+    const FieldInfo* field;
+    Json value;
+};
+
+struct ComponentDesc {
+    const TypeInfo* type = nullptr;
+    std::optional<bool> enabled;
+    std::vector<FieldValue> fields;
+};
+
+// Object properties; on a template instance or an override, only those given apply.
+struct ObjectProps {
+    std::optional<std::string> name;
+    std::optional<std::string> tag;
+    std::optional<int> layer;
+    std::optional<bool> active;
+    std::optional<Vector3> position;
+    std::optional<Quaternion> rotation;
+    std::optional<Vector3> scale;
+};
+
+struct OverrideDesc {
+    std::string path;  // inside the template, relative to its root ("" is the root)
+    ObjectProps props;
+    std::vector<ComponentDesc> components;  // fields set on the first component of each type
+};
+
+struct ObjectDesc {
+    ObjectProps props;
+    std::vector<ComponentDesc> components;
+    std::vector<ObjectDesc> children;
+    std::shared_ptr<const ObjectTemplate> instanceOf;  // set for a template instance
+    std::vector<OverrideDesc> overrides;               // template instances only
+};
+
+class ObjectTemplate {
+public:
+    std::string file;  // relative to assets/
+    std::vector<ObjectDesc> roots;
+
+    [[nodiscard]] const ObjectDesc& GetRoot() const { return roots.front(); }
+};
+
+}  // namespace Platform

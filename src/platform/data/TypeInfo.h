@@ -1,0 +1,65 @@
+#pragma once
+// TypeInfo: what the data layer knows of a component type: its name in the
+// data, how to make one, its serialized fields and its callable operations.
+// Declared once per type in its Reflect function (see Reflect.h) and shared by
+// loading, validation, snapshots and the scene-event binder.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/data/ArgValue.h"
+#include "platform/data/Json.h"
+
+namespace Platform {
+
+class Component;
+class ReadContext;
+
+struct FieldInfo {
+    std::string name;
+    // Reads the JSON value into the field of `object`; problems go to the context.
+    std::function<void(void* object, const Json& value, ReadContext& ctx)> read;
+    std::function<Json(const void* object)> write;
+};
+
+struct OperationInfo {
+    std::string name;
+    std::vector<ArgKind> params;
+    bool isStatic = false;
+    // `target` is null for a static operation.
+    std::function<void(Component* target, const std::vector<ArgValue>& args)> invoke;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    // One instance kept for type tests (is a component of this type also a T?).
+    std::unique_ptr<Component> prototype;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+
+    [[nodiscard]] const FieldInfo* FindField(std::string_view field) const {
+        for (const FieldInfo& f : fields) {
+            if (f.name == field) return &f;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] const OperationInfo* FindOperation(std::string_view op) const {
+        for (const OperationInfo& o : operations) {
+            if (o.name == op) return &o;
+        }
+        return nullptr;
+    }
+};
+
+// The field list of a plain struct used as a field value (a prize rule, a clip key...).
+struct StructInfo {
+    std::vector<FieldInfo> fields;
+};
+
+}  // namespace Platform

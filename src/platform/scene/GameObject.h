@@ -1,0 +1,93 @@
+#pragma once
+// GameObject: a named node of a scene. It owns its components (the first is
+// always its Transform) and is owned by its Scene. Create, instantiate and
+// destroy objects through the Runtime; Destroy takes effect at the end of the
+// frame, after which every Ref to the object or its components reads as null.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+namespace Platform {
+
+class Runtime;
+class Scene;
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    [[nodiscard]] const std::string& GetName() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    [[nodiscard]] const std::string& GetTag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    // Physics layer index, 0..31 (names in the project settings).
+    [[nodiscard]] int GetLayer() const { return layer_; }
+    void SetLayer(int layer);
+
+    [[nodiscard]] Transform& GetTransform() const { return *transform_; }
+    [[nodiscard]] Scene& GetScene() const { return *scene_; }
+    [[nodiscard]] Runtime& GetRuntime() const;
+
+    [[nodiscard]] bool IsActiveSelf() const { return activeSelf_; }
+    [[nodiscard]] bool IsActiveInHierarchy() const;
+    void SetActive(bool active);
+    // True from the frame Destroy was called until the object is gone.
+    [[nodiscard]] bool IsBeingDestroyed() const { return destroyPending_; }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+        return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    // Attaches a component; on a live object its Awake and OnEnable run at once.
+    Component& AddComponent(std::unique_ptr<Component> component);
+
+    template <class T>
+    [[nodiscard]] T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        }
+    }
+    // This object first, then its children depth first; inactive ones only if asked.
+    template <class T>
+    [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    [[nodiscard]] T* GetComponentInParent() const;
+
+    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& GetComponents() const {
+        return components_;
+    }
+
+private:
+    friend class Runtime;
+    friend class Scene;
+    GameObject(Scene& scene, std::string name);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    bool freed_ = false;  // set just before the scene frees it
+    Scene* scene_;          // owner
+    Transform* transform_;  // owned by components_[0]
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace Platform
+
+#include "platform/scene/Transform.h"

@@ -1,0 +1,44 @@
+#pragma once
+// Ref<T>: a weak handle to a game object or component. It reads as null once
+// its target is destroyed (destruction happens at the end of the frame in
+// which Destroy was called), so holding one across frames is always safe.
+
+#include <cassert>
+#include <type_traits>
+
+#include "platform/scene/Object.h"
+
+namespace Platform {
+
+template <class T>
+class Ref {
+public:
+    constexpr Ref() = default;
+    constexpr Ref(std::nullptr_t) {}
+    Ref(T* target) : id_(target ? static_cast<const Object*>(target)->GetId() : ObjectId{}) {}
+    Ref(T& target) : Ref(&target) {}
+    template <class U>
+        requires std::is_base_of_v<T, U>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    [[nodiscard]] T* Get() const {
+        // static_cast is right: every T derives from Object without virtual inheritance.
+        return static_cast<T*>(Object::Resolve(id_));
+    }
+    T* operator->() const {
+        T* t = Get();
+        assert(t && "dereferencing a null or destroyed reference");
+        return t;
+    }
+    T& operator*() const { return *operator->(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    [[nodiscard]] ObjectId GetId() const { return id_; }
+
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+
+private:
+    ObjectId id_;
+};
+
+}  // namespace Platform

@@ -1,0 +1,194 @@
+#pragma once
+// Runtime: the scene runtime. It owns the active and persistent scenes, the
+// clock, the deferred routines and the platform services, and runs frames.
+//
+// One frame, in this order (Frame):
+//   1. FramePhase::Input          pointer input
+//   2. FramePhase::FixedStep      each fixed step (physics and its events), 0..n times
+//   3. pending Start hooks        repeated until none is pending
+//   4. Update hooks
+//   5. deferred routines whose wait has elapsed
+//   6. FramePhase::Tweens
+//   7. LateUpdate hooks
+//   8. deferred destroys
+//   9. a pending scene load
+//  10. FramePhase::Render         window runs only
+//
+// The most recently constructed Runtime is the current one; game code reaches
+// it through Runtime::Current() and the static helpers (Time, Destroy, ...).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/Routine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Time.h"
+
+namespace Platform {
+
+enum class FramePhase { Input, FixedStep, Tweens, Render, Count };
+
+// Base of the platform services a Runtime keeps (physics world, tween engine, ...).
+class Service {
+public:
+    virtual ~Service() = default;
+};
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    [[nodiscard]] static Runtime& Current();
+    [[nodiscard]] static bool HasCurrent();
+
+    // --- frames and time ---
+    // Advances one frame of `frameTime` unscaled seconds.
+    void Frame(float frameTime);
+    [[nodiscard]] Clock& GetClock() { return clock_; }
+    [[nodiscard]] const Clock& GetClock() const { return clock_; }
+    // Runs each phase hook in the order added.
+    void AddPhaseHook(FramePhase phase, std::function<void()> hook);
+    // Calls OnApplicationQuit once on every live component.
+    void Quit();
+
+    // --- scenes and objects ---
+    [[nodiscard]] Scene& GetActiveScene() { return *activeScene_; }
+    [[nodiscard]] Scene& GetPersistentScene() { return *persistentScene_; }
+    // Creates an empty active object, a child of `parent` (or a root of the active scene).
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // Moves the tree that holds `object` into the persistent scene.
+    void DontDestroyOnLoad(GameObject& object);
+    // Replaces the active scene at the end of this frame.
+    void LoadScene(std::string name);
+    void SetSceneLoader(std::function<void(Runtime&, Scene&)> loader) {
+        sceneLoader_ = std::move(loader);
+    }
+    [[nodiscard]] int GetSceneLoadCount() const { return sceneLoads_; }
+    // Both scenes' objects, active scene first.
+    template <class F>
+    void ForEachObject(F&& f) const;
+
+    template <class T>
+    [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+
+    // While a load batch is open, new objects and components get no hooks;
+    // EndLoadBatch wakes the trees created in it (Awake, OnEnable, Start queued).
+    void BeginLoadBatch() { ++loadDepth_; }
+    void EndLoadBatch(const std::vector<GameObject*>& createdRoots);
+
+    // --- services ---
+    template <class T>
+    T& SetService(std::unique_ptr<T> service) {
+        T& ref = *service;
+        services_[std::type_index(typeid(T))] = std::move(service);
+        return ref;
+    }
+    template <class T>
+    [[nodiscard]] T* GetService() const {
+        const auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // --- internal: called by GameObject and Component ---
+    void OnComponentAdded(Component& c);
+    void OnActiveChanged(GameObject& object);
+    void OnEnabledChanged(Component& c);
+    void StartRoutine(Component& host, Routine routine);
+    void StopRoutines(Component& host);
+
+private:
+    struct RoutineEntry {
+        Component* host;  // not owned; routines die with their host
+        Routine routine;
+        double wakeTime;
+    };
+
+    void Wake(GameObject& object);
+    void SetLive(GameObject& object, bool live);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void RegisterFrameLists(Component& c);
+    void UnregisterFrameLists(Component& c);
+    void RunStarts();
+    void RunUpdates(std::vector<Component*>& list, bool late);
+    void RunRoutines();
+    void RunDestroys();
+    static void CollectTree(GameObject& root, std::vector<GameObject*>& tree);
+    void RunDestroyHooks(const std::vector<GameObject*>& tree);
+    void DestroyNow(GameObject& object);
+    void UnloadScene(Scene& scene);
+    void RunSceneLoad();
+    void RunPhase(FramePhase phase);
+    void MoveTree(GameObject& root, Scene& from, Scene& to);
+    static void Compact(std::vector<Component*>& list, bool late);
+
+    Clock clock_;
+    double fixedAccumulator_ = 0;
+    std::unique_ptr<Scene> activeScene_;
+    std::unique_ptr<Scene> persistentScene_;
+    std::string pendingScene_;
+    std::function<void(Runtime&, Scene&)> sceneLoader_;
+    int sceneLoads_ = 0;
+    int loadDepth_ = 0;
+    bool quitDone_ = false;
+
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Component*> updateList_;
+    std::vector<Component*> lateUpdateList_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<Ref<GameObject>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::vector<std::function<void()>> phaseHooks_[static_cast<int>(FramePhase::Count)];
+    std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+};
+
+template <class F>
+void Runtime::ForEachObject(F&& f) const {
+    for (const Scene* s : {activeScene_.get(), persistentScene_.get()}) {
+        for (const auto& o : s->GetObjects()) f(*o);
+    }
+}
+
+template <class T>
+T* Runtime::FindObjectOfType(bool includeInactive) const {
+    for (const Scene* s : {activeScene_.get(), persistentScene_.get()}) {
+        for (const auto& o : s->GetObjects()) {
+            if (o->IsBeingDestroyed() || (!includeInactive && !o->IsActiveInHierarchy())) continue;
+            if (T* t = o->template GetComponent<T>()) return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+void Runtime::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+    for (const Scene* s : {activeScene_.get(), persistentScene_.get()}) {
+        for (const auto& o : s->GetObjects()) {
+            if (o->IsBeingDestroyed() || (!includeInactive && !o->IsActiveInHierarchy())) continue;
+            o->template GetComponents<T>(out);
+        }
+    }
+}
+
+// Game-facing shorthands for the current runtime.
+inline void Destroy(GameObject& object) { Runtime::Current().Destroy(object); }
+inline void Destroy(Component& component) { Runtime::Current().Destroy(component); }
+inline void DontDestroyOnLoad(GameObject& object) { Runtime::Current().DontDestroyOnLoad(object); }
+template <class T>
+[[nodiscard]] T* FindObjectOfType(bool includeInactive = false) {
+    return Runtime::Current().FindObjectOfType<T>(includeInactive);
+}
+
+}  // namespace Platform

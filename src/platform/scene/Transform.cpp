@@ -1,0 +1,135 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+
+namespace Platform {
+
+void Transform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    ++changeCount_;
+}
+
+void Transform::SetLocalRotation(Quaternion q) {
+    localRotation_ = q.Normalized();
+    ++changeCount_;
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    ++changeCount_;
+}
+
+Vector3 Transform::GetPosition() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+Quaternion Transform::GetRotation() const {
+    return parent_ ? parent_->GetRotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(Quaternion q) {
+    SetLocalRotation(parent_ ? parent_->GetRotation().Inverse() * q : q);
+}
+
+Vector3 Transform::GetLossyScale() const {
+    return parent_ ? Vector3::Scale(parent_->GetLossyScale(), localScale_) : localScale_;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    const Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+    return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    const Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+    const Vector3 r = localRotation_.Inverse() * (inParent - localPosition_);
+    auto safeDiv = [](float v, float s) { return s == 0 ? 0.0f : v / s; };
+    return {safeDiv(r.x, localScale_.x), safeDiv(r.y, localScale_.y), safeDiv(r.z, localScale_.z)};
+}
+
+void Transform::LookAt(Vector3 worldPoint, Vector3 up) {
+    const Vector3 d = worldPoint - GetPosition();
+    if (d.SqrMagnitude() > 0) SetRotation(Quaternion::LookRotation(d, up));
+}
+
+void Transform::Rotate(Vector3 degrees, bool worldSpace) {
+    const Quaternion q = Quaternion::Euler(degrees);
+    if (worldSpace) {
+        SetRotation(q * GetRotation());
+    } else {
+        SetLocalRotation(localRotation_ * q);
+    }
+}
+
+void Transform::Translate(Vector3 delta, bool worldSpace) {
+    SetPosition(GetPosition() + (worldSpace ? delta : TransformDirection(delta)));
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorldPose) {
+    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;
+    const Vector3 worldPos = GetPosition();
+    const Quaternion worldRot = GetRotation();
+    const Vector3 worldScale = GetLossyScale();
+    if (parent_) parent_->DetachChild(*this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorldPose) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const Vector3 ps = parent_ ? parent_->GetLossyScale() : Vector3::One();
+        auto safeDiv = [](float v, float s) { return s == 0 ? 0.0f : v / s; };
+        SetLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
+                       safeDiv(worldScale.z, ps.z)});
+    }
+    ++changeCount_;
+}
+
+void Transform::DetachChild(Transform& child) {
+    children_.erase(std::remove(children_.begin(), children_.end(), &child), children_.end());
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    const auto& siblings = parent_->children_;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (name.empty()) continue;
+        const Transform* next = nullptr;
+        for (const Transform* c : current->children_) {
+            if (c->GetName() == name) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+std::string Transform::GetPath() const {
+    std::string path = parent_ ? parent_->GetPath() : std::string{};
+    path += '/';
+    path += GetName();
+    return path;
+}
+
+}  // namespace Platform

@@ -1,0 +1,134 @@
+#pragma once
+// Transform: position, rotation and scale of a GameObject relative to its
+// parent, and the parent-child tree. Rotations are unit quaternions; Euler
+// angles are degrees (see Quaternion). World values are composed from the
+// parents on each read, so they are always current. Every object has exactly
+// one Transform, created with it.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+
+namespace Platform {
+
+class Transform final : public Component {
+public:
+    [[nodiscard]] Vector3 GetLocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p);
+    [[nodiscard]] Quaternion GetLocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q);
+    [[nodiscard]] Vector3 GetLocalScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s);
+    [[nodiscard]] Vector3 GetLocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+
+    [[nodiscard]] Vector3 GetPosition() const;
+    void SetPosition(Vector3 p);
+    [[nodiscard]] Quaternion GetRotation() const;
+    void SetRotation(Quaternion q);
+    [[nodiscard]] Vector3 GetEulerAngles() const { return GetRotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    // World scale as the product of the scales up the tree (rotation skew ignored).
+    [[nodiscard]] Vector3 GetLossyScale() const;
+
+    [[nodiscard]] Vector3 GetForward() const { return GetRotation() * Vector3::Forward(); }
+    [[nodiscard]] Vector3 GetRight() const { return GetRotation() * Vector3::Right(); }
+    [[nodiscard]] Vector3 GetUp() const { return GetRotation() * Vector3::Up(); }
+    void SetForward(Vector3 forward) { SetRotation(Quaternion::LookRotation(forward)); }
+
+    [[nodiscard]] Vector3 TransformPoint(Vector3 local) const;
+    [[nodiscard]] Vector3 InverseTransformPoint(Vector3 world) const;
+    [[nodiscard]] Vector3 TransformDirection(Vector3 local) const { return GetRotation() * local; }
+    [[nodiscard]] Vector3 InverseTransformDirection(Vector3 world) const {
+        return GetRotation().Inverse() * world;
+    }
+    // Turns the forward axis towards a world point, keeping `up` as close as it can.
+    void LookAt(Vector3 worldPoint, Vector3 up = Vector3::Up());
+    // Rotates by Euler degrees about the local axes (or the world axes).
+    void Rotate(Vector3 degrees, bool worldSpace = false);
+    void Translate(Vector3 delta, bool worldSpace = false);
+
+    [[nodiscard]] Transform* GetParent() const { return parent_; }
+    // Re-parents; with keepWorldPose the world position, rotation and scale stay as
+    // they were, otherwise the local values stay and the world pose follows the parent.
+    void SetParent(Transform* parent, bool keepWorldPose = true);
+    [[nodiscard]] std::size_t GetChildCount() const { return children_.size(); }
+    [[nodiscard]] Transform& GetChild(std::size_t i) const { return *children_[i]; }
+    [[nodiscard]] const std::vector<Transform*>& GetChildren() const { return children_; }
+    [[nodiscard]] int GetSiblingIndex() const;
+    // The descendant at a slash-separated path of child names, or null.
+    [[nodiscard]] Transform* Find(std::string_view path) const;
+    [[nodiscard]] bool IsChildOf(const Transform& ancestor) const;
+    // "/Root/Child/Grandchild": the object's path from its scene root.
+    [[nodiscard]] std::string GetPath() const;
+
+    // Bumped by every change of this transform's local pose or parent; physics
+    // uses it to tell code-driven moves from its own write-backs.
+    [[nodiscard]] std::uint32_t GetChangeCount() const { return changeCount_; }
+
+private:
+    friend class Runtime;
+    void DetachChild(Transform& child);
+
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::One();
+    Transform* parent_ = nullptr;       // not owned: the scene owns every object
+    std::vector<Transform*> children_;  // not owned
+    std::uint32_t changeCount_ = 0;
+};
+
+}  // namespace Platform
+
+// Lookups of GameObject and Component that walk the tree need Transform complete.
+
+namespace Platform {
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !IsActiveInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (std::size_t i = 0; i < transform_->GetChildCount(); ++i) {
+        if (T* t = transform_->GetChild(i).GetGameObject().GetComponentInChildren<T>(
+                includeInactive)) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !IsActiveInHierarchy()) return;
+    GetComponents<T>(out);
+    for (std::size_t i = 0; i < transform_->GetChildCount(); ++i) {
+        transform_->GetChild(i).GetGameObject().GetComponentsInChildren<T>(out, includeInactive);
+    }
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = transform_; t; t = t->GetParent()) {
+        if (T* c = t->GetGameObject().GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+
+}  // namespace Platform
