@@ -394,6 +394,11 @@ void Runtime::MoveTree(GameObject& root, Scene& from, Scene& to) {
 
 void Runtime::LoadScene(std::string name) { pendingScene_ = std::move(name); }
 
+void Runtime::LoadSceneNow(std::string name) {
+    pendingScene_ = std::move(name);
+    RunSceneLoad();
+}
+
 void Runtime::RunSceneLoad() {
     if (pendingScene_.empty()) return;
     const std::string name = std::move(pendingScene_);

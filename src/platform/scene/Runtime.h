@@ -70,6 +70,8 @@ public:
     void DontDestroyOnLoad(GameObject& object);
     // Replaces the active scene at the end of this frame.
     void LoadScene(std::string name);
+    // Replaces the active scene now; for start-up, outside any frame.
+    void LoadSceneNow(std::string name);
     void SetSceneLoader(std::function<void(Runtime&, Scene&)> loader) {
         sceneLoader_ = std::move(loader);
     }

@@ -1,0 +1,72 @@
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <regex>
+
+#include "app/Options.h"
+
+namespace App {
+
+namespace {
+
+// "WxH" with both parts positive.
+std::string ParseScreen(const std::string& text, Options& options) {
+    static const std::regex pattern(R"((\d{1,5})x(\d{1,5}))");
+    std::smatch m;
+    if (!std::regex_match(text, m, pattern)) return "expected WIDTHxHEIGHT, for example 540x960";
+    options.screenWidth = std::stoi(m[1]);
+    options.screenHeight = std::stoi(m[2]);
+    if (options.screenWidth <= 0 || options.screenHeight <= 0) return "width and height must be positive";
+    return {};
+}
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& o) {
+    CLI::App cli{"Roadguard: guard the girl on her walk down the road."};
+    cli.name("roadguard");
+    cli.add_flag("--headless", o.headless, "no window, no renderer");
+    cli.add_option("--dt", o.frameTime, "fixed frame time in seconds (default 1/60)")
+        ->check(CLI::Range(1e-4f, 1.0f));
+    cli.add_option("--seed", o.seed, "random seed (default 0)");
+    cli.add_option("--save", o.savePath, "save database (default: the user's data directory)");
+    cli.add_option("--level", o.level, "play saved level index N (written to the save first)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--test-level", o.testLevelFile, "play this level file whatever the saved index");
+    cli.add_flag("--autoplay", o.autoplay, "the built-in bot presses play and plays");
+    cli.add_option("--levels", o.maxLevels, "stop after K ended levels")->check(CLI::PositiveNumber);
+    cli.add_option("--max-seconds", o.maxSeconds, "stop after T seconds of game time")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--input", o.inputFile, "replay pointer events from FILE (JSON lines: t, type, x, y)");
+    cli.add_option("--record", o.recordFile, "record pointer events to FILE");
+    cli.add_option("--report", o.reportFile, "write a JSON report of the run to FILE");
+    cli.add_option("--dump", o.dumpFile, "write a JSON snapshot of every object to FILE");
+    cli.add_option("--dump-at", o.dumpAt, "game time of the snapshot in seconds (default 0)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--screenshot", o.screenshotFile, "write a PNG of the window to FILE");
+    cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds (default 0)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--validate", o.validate, "load all data, print every error, exit 1 on any");
+    std::string screen;
+    cli.add_option("--screen", screen, "screen size in pixels, WxH (default 540x960)");
+    cli.add_option("--assets", o.assetsDir, "the data folder to load (default: the game's own)");
+    cli.footer("Exit codes: 0 success, 1 failure of the run or of validation, 2 bad usage.");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "roadguard: %s\nTry 'roadguard --help'.\n", e.what());
+        return kExitUsage;
+    }
+    if (!screen.empty()) {
+        if (std::string problem = ParseScreen(screen, o); !problem.empty()) {
+            std::fprintf(stderr, "roadguard: --screen: %s\n", problem.c_str());
+            return kExitUsage;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace App

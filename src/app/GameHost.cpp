@@ -1,0 +1,98 @@
+#include "app/GameHost.h"
+
+#include <fstream>
+
+#include "app/Registration.h"
+#include "platform/data/AssetLibrary.h"
+#include "platform/data/ProjectSettings.h"
+#include "platform/data/Snapshot.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Random.h"
+#include "platform/scene/Screen.h"
+
+namespace App {
+
+namespace {
+
+// Limits compare against summed float frame times; forgive their rounding.
+constexpr double kTimeEpsilon = 1e-6;
+
+bool WriteJsonFile(const std::string& path, const Platform::Json& json) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << json.dump(2) << '\n';
+    out.close();
+    if (!out) {
+        Platform::Log::Error("cannot write '{}'", path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+GameHost::GameHost(Options options) : options_(std::move(options)) {}
+
+GameHost::~GameHost() = default;
+
+bool GameHost::Setup() {
+    started_ = std::chrono::steady_clock::now();
+    Platform::Random::Seed(options_.seed);
+    Platform::Screen::SetSize(options_.screenWidth, options_.screenHeight);
+    RegisterAllTypes();
+
+    runtime_ = std::make_unique<Platform::Runtime>();
+    const std::string assetsDir = options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir;
+    assets_ = &runtime_->SetService(std::make_unique<Platform::AssetLibrary>(assetsDir));
+    assets_->LoadProjectSettings();
+    runtime_->GetClock().fixedDeltaTime = Platform::ProjectSettings::Current().GetFixedStep();
+    if (!InstallPlatformServices(*this)) return false;
+
+    Platform::UseAssetLibraryForScenes(*runtime_, *assets_);
+    runtime_->LoadSceneNow("Game");
+    return true;
+}
+
+void GameHost::RunFrame(float frameTime) {
+    const auto before = std::chrono::steady_clock::now();
+    runtime_->Frame(frameTime);
+    report_.AddFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+    WriteDumpIfDue();
+}
+
+void GameHost::WriteDumpIfDue() {
+    if (dumped_ || options_.dumpFile.empty()) return;
+    if (GetGameTime() + kTimeEpsilon < options_.dumpAt) return;
+    dumped_ = true;
+    if (!WriteJsonFile(options_.dumpFile, Platform::Snapshot::Take(*runtime_))) failed_ = true;
+}
+
+bool GameHost::ShouldStop() const {
+    if (options_.maxSeconds && GetGameTime() + kTimeEpsilon >= *options_.maxSeconds) return true;
+    if (options_.maxLevels && report_.CountEndedLevels() >= *options_.maxLevels) return true;
+    return false;
+}
+
+int GameHost::RunHeadless() {
+    while (!ShouldStop()) RunFrame(options_.frameTime);
+    return Finish();
+}
+
+int GameHost::Finish() {
+    runtime_->Quit();
+    if (!options_.dumpFile.empty() && !dumped_) {
+        Platform::Log::Warning("the run ended before --dump-at {}; the snapshot shows its end", options_.dumpAt);
+        dumped_ = true;
+        if (!WriteJsonFile(options_.dumpFile, Platform::Snapshot::Take(*runtime_))) failed_ = true;
+    }
+    if (!options_.reportFile.empty()) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        const Platform::Clock& clock = runtime_->GetClock();
+        if (!WriteJsonFile(options_.reportFile,
+                           report_.ToJson(clock.frameCount, clock.time, wall, runtime_->GetSceneLoadCount()))) {
+            failed_ = true;
+        }
+    }
+    return failed_ ? kExitFailure : kExitOk;
+}
+
+}  // namespace App

@@ -1,0 +1,42 @@
+#pragma once
+// Options: everything the command line can ask of a run. Parsed by
+// ParseCommandLine; see --help for the meaning of each flag.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace App {
+
+struct Options {
+    bool headless = false;
+    float frameTime = 1.0f / 60.0f;  // --dt: fixed frame time of headless runs
+    std::uint64_t seed = 0;
+    std::string savePath;            // empty: the user's data directory
+    std::optional<int> level;        // --level N
+    std::string testLevelFile;       // --test-level FILE
+    bool autoplay = false;
+    std::optional<int> maxLevels;        // --levels K
+    std::optional<double> maxSeconds;    // --max-seconds T
+    std::string inputFile;               // --input
+    std::string recordFile;              // --record
+    std::string reportFile;              // --report
+    std::string dumpFile;                // --dump
+    double dumpAt = 0;                   // --dump-at
+    std::string screenshotFile;          // --screenshot
+    double screenshotAt = 0;             // --at
+    bool validate = false;
+    int screenWidth = 540;
+    int screenHeight = 960;
+    std::string assetsDir;  // empty: the game's own assets folder
+};
+
+// Exit codes of the program.
+enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+
+// Parses argv into `options`. Returns an exit code when the program should stop
+// at once (help printed: 0; bad usage, with the offending flag named on stderr: 2),
+// or nothing to go on.
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options);
+
+}  // namespace App
