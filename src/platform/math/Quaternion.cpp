@@ -14,7 +14,7 @@ float NormalizeAngle(float degrees) {
     if (a < 0) a += 360.0f;
     // Values within rounding of a full turn read as 0, as data authors expect.
     if (a > 359.9999f) a = 0;
-    return a;
+    return a + 0.0f;  // no negative zero in snapshots
 }
 
 }  // namespace
