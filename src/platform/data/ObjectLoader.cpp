@@ -82,19 +82,20 @@ public:
     void Index(const ObjectDesc& d, const std::string& parentPath);
 
     void DeferReference(std::string, std::function<std::string(GameObject*)>) override {}
+    // References are checked once the whole file is read (see CheckDeferredReferences),
+    // because an object later in the file may carry the referenced component.
     std::string CheckReference(std::string_view objectPath,
                                const std::function<bool(const Component&)>& test) override {
-        const auto it = paths_.find(std::string(TrimSlash(objectPath)));
-        if (it == paths_.end()) {
-            return "unresolved reference: no object at path '" + std::string(objectPath) +
-                   "' in this file";
+        checks_.push_back({std::string(TrimSlash(objectPath)), test, CurrentPath()});
+        return {};
+    }
+    void CheckDeferredReferences() {
+        for (const DeferredCheck& c : checks_) {
+            if (std::string problem = CheckNow(c.path, c.test); !problem.empty()) {
+                errors_->push_back({file_, c.jsonPath, std::move(problem)});
+            }
         }
-        if (!test) return {};
-        for (const ComponentDesc& c : it->second->components) {
-            if (c.type && test(*c.type->prototype)) return {};
-        }
-        return "unresolved reference: the object at '" + std::string(objectPath) +
-               "' has no component of the referenced type";
+        checks_.clear();
     }
     std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path) override {
         if (std::string problem = library_.CheckAssetPath(path); !problem.empty()) {
@@ -110,12 +111,32 @@ public:
     }
 
 private:
+    struct DeferredCheck {
+        std::string path;
+        std::function<bool(const Component&)> test;
+        std::string jsonPath;
+    };
+
+    std::string CheckNow(const std::string& objectPath, const std::function<bool(const Component&)>& test) const {
+        const auto it = paths_.find(objectPath);
+        if (it == paths_.end()) {
+            return "unresolved reference: no object at path '" + objectPath + "' in this file";
+        }
+        if (!test) return {};
+        for (const ComponentDesc& c : it->second->components) {
+            if (c.type && test(*c.type->prototype)) return {};
+        }
+        return "unresolved reference: the object at '" + objectPath +
+               "' has no component of the referenced type";
+    }
+
     void ParseProps(const Json& j, ObjectProps& props, bool isOverride);
     void ParseComponent(const Json& j, ComponentDesc& c, const ObjectDesc* target);
     void ParseOverrides(const Json& j, ObjectDesc& d);
 
     AssetLibrary& library_;
     std::unordered_map<std::string, const ObjectDesc*> paths_;
+    std::vector<DeferredCheck> checks_;
 };
 
 void FileParser::ParseProps(const Json& j, ObjectProps& props, bool isOverride) {
@@ -376,7 +397,7 @@ void ResolveReferences(BuildScope& scope) {
         const auto it = scope.paths.find(path);
         if (it == scope.paths.end()) continue;  // reported when the file was parsed
         if (std::string problem = bind(it->second); !problem.empty()) {
-            Log::Warning("reference '{}': {}", path, problem);
+            Log::Debug("reference '{}' left unset: {}", path, problem);  // reported at parse time
         }
     }
     scope.refs.clear();
@@ -413,7 +434,7 @@ private:
         ApplyProps(*root, d.props);
         BuildContext ctx(library_, file, outer);
         for (const OverrideDesc& o : d.overrides) {
-            const auto it = inner.paths.find(JoinPath(rootName, o.path));
+            const auto it = inner.paths.find(o.path.empty() ? rootName : rootName + "/" + o.path);
             if (it == inner.paths.end()) continue;
             ApplyProps(*it->second, o.props);
             for (const ComponentDesc& cd : o.components) {
@@ -488,6 +509,7 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplate(std::string_vie
     } else if (!isScene) {
         parser.ParseContents(*doc, t->roots[0]);
     }
+    parser.CheckDeferredReferences();
     loading_.pop_back();
     for (LoadError& e : errors) AddError(std::move(e));
     templates_.emplace(path, t);
