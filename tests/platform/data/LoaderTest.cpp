@@ -135,5 +135,25 @@ TEST_F(LoaderTest, SnapshotListsObjectsWithFieldsAndPaths) {
     EXPECT_EQ(snap["statics"]["TestStatics"]["answer"], 42);
 }
 
+TEST(LargeSceneTest, ThousandObjectSceneLoadsCleanAndTheSnapshotListsEveryObject) {
+    Testing::RegisterTestTypes();
+    TempAssets assets;
+    Json scene = {{"objects", Json::array()}};
+    for (int i = 0; i < 1000; ++i) {
+        scene["objects"].push_back({{"name", "O" + std::to_string(i)},
+                                    {"components", Json::array({{{"type", "Mover"}, {"count", i}}})}});
+    }
+    assets.Write("scenes/Big.json", scene.dump());
+    Runtime runtime;
+    AssetLibrary& library = runtime.SetService(std::make_unique<AssetLibrary>(assets.Root()));
+    UseAssetLibraryForScenes(runtime, library);
+    runtime.LoadSceneNow("Big");
+    EXPECT_TRUE(library.GetErrors().empty());
+    const Json snap = Snapshot::Take(runtime);
+    ASSERT_EQ(snap["objects"].size(), 1000u);
+    EXPECT_EQ(snap["objects"][999]["path"], "/O999");
+    EXPECT_EQ(snap["objects"][999]["components"][0]["fields"]["count"], 999);
+}
+
 }  // namespace
 }  // namespace Platform

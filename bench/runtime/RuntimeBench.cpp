@@ -1,0 +1,114 @@
+// Scene runtime costs: a frame of 1,000 frame-hook components, loading a
+// 1,000-object scene from JSON, and instantiating a 50-object template.
+//
+//     build/release/bench/runtime/bench_runtime --benchmark_repetitions=5 --benchmark_report_aggregates_only
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/data/AssetLibrary.h"
+#include "platform/data/Instantiate.h"
+#include "platform/data/Reflect.h"
+#include "platform/log/Log.h"
+
+namespace {
+
+using namespace Platform;
+
+// The cheapest useful frame hook: it touches its own state only.
+class Ticker : public Component {
+public:
+    int ticks = 0;
+    float rate = 1;
+    void Update() override { ++ticks; }
+    static void Reflect(TypeBuilder<Ticker>& t) { t.Field("rate", &Ticker::rate); }
+};
+
+struct Assets {
+    std::filesystem::path root;
+
+    Assets() {
+        root = std::filesystem::temp_directory_path() / ("roadguard-bench-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(root / "scenes");
+        std::filesystem::create_directories(root / "templates");
+        Json scene = {{"objects", Json::array()}};
+        for (int i = 0; i < 1000; ++i) {
+            scene["objects"].push_back({{"name", "Object " + std::to_string(i)},
+                                        {"position", {i % 10, 0, i / 10}},
+                                        {"components", Json::array({{{"type", "Ticker"}, {"rate", 2}}})}});
+        }
+        std::ofstream(root / "scenes/Big.json") << scene.dump();
+        // 50 objects: a root with 7 branches of 7 leaves each.
+        Json tree = {{"name", "Tree"}, {"components", Json::array({{{"type", "Ticker"}}})}, {"children", Json::array()}};
+        for (int b = 0; b < 7; ++b) {
+            Json branch = {{"name", "B" + std::to_string(b)}, {"components", Json::array({{{"type", "Ticker"}}})},
+                           {"children", Json::array()}};
+            for (int l = 0; l < 6; ++l) branch["children"].push_back({{"name", "L" + std::to_string(l)}, {"position", {l, 0, 0}}});
+            tree["children"].push_back(branch);
+        }
+        tree["children"].push_back({{"name", "Extra"}});
+        std::ofstream(root / "templates/tree.json") << tree.dump();
+    }
+    ~Assets() { std::filesystem::remove_all(root); }
+};
+
+const Assets& GetAssets() {
+    static const Assets assets;
+    return assets;
+}
+
+void Setup() {
+    Log::SetConsoleLevel(Log::Level::Error);
+    TypeRegistry::Instance().Register<Ticker>("Ticker");
+}
+
+void BM_FrameOf1000FrameHooks(benchmark::State& state) {
+    Setup();
+    Runtime runtime;
+    for (int i = 0; i < 1000; ++i) runtime.CreateObject("O").AddComponent<Ticker>();
+    runtime.Frame(1.0f / 60);  // starts
+    for (auto _ : state) runtime.Frame(1.0f / 60);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_FrameOf1000FrameHooks)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadSceneOf1000Objects(benchmark::State& state) {
+    Setup();
+    Runtime runtime;
+    for (auto _ : state) {
+        AssetLibrary library(GetAssets().root);  // parse every time: a cold load
+        auto scene = library.LoadScene("Big");
+        InstantiateTemplate(*scene, nullptr);
+        state.PauseTiming();
+        runtime.LoadSceneNow("Empty");  // frees the objects outside the timing
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadSceneOf1000Objects)->Unit(benchmark::kMillisecond);
+
+void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
+    Setup();
+    Runtime runtime;
+    AssetLibrary library(GetAssets().root);
+    const auto tree = library.LoadTemplate("templates/tree.json");
+    Transform* parent = &runtime.CreateObject("Parent").GetTransform();
+    int made = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(InstantiateRoot(*tree, parent));
+        if (++made == 100) {
+            state.PauseTiming();
+            runtime.LoadSceneNow("Empty");
+            parent = &runtime.CreateObject("Parent").GetTransform();
+            made = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_Instantiate50ObjectTemplate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
