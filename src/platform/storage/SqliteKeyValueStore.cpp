@@ -1,0 +1,315 @@
+// The save database behind OpenSaveStore. SQLite stays in this file.
+
+#include "platform/storage/SaveStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <system_error>
+
+#include "platform/log/Log.h"
+#include "platform/storage/MemoryKeyValueStore.h"
+
+namespace Platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// WITHOUT ROWID: the key is the only index; STRICT: a value is always an integer.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS entries ("
+    "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID";
+constexpr const char* kSelect = "SELECT value FROM entries WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO entries (key, value) VALUES (?1, ?2) "
+    "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
+// Another instance of the game may hold the write lock for a moment.
+constexpr int kBusyTimeoutMs = 2000;
+
+struct DbClose {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalize {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using DbHandle = std::unique_ptr<sqlite3, DbClose>;
+using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+// Failures at open that say the file itself is unusable, so moving it aside
+// helps. Busy, locked, out of memory or disk full say nothing about the file.
+bool IsUnusableFile(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_ERROR:  // our fixed statements fail only on a foreign schema
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Failures while running that mean the file was damaged under us.
+bool IsCorruption(int rc) {
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+// Runs `sql` and gives the first column of its first row (empty if no row).
+int QueryText(sqlite3* db, const char* sql, std::string& text) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    const StmtHandle stmt(raw);
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = sqlite3_step(stmt.get());
+    text.clear();
+    if (rc == SQLITE_ROW) {
+        if (const unsigned char* t = sqlite3_column_text(stmt.get(), 0)) {
+            text = reinterpret_cast<const char*>(t);
+        }
+        return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int Prepare(sqlite3* db, const char* sql, StmtHandle& out) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    out.reset(raw);
+    return rc;
+}
+
+// "<path>.corrupt-<UTC time>", with a counter if that name is taken.
+fs::path AsidePath(const fs::path& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = path.string() + ".corrupt-" + stamp;
+    std::error_code ec;
+    fs::path aside = base;
+    for (int n = 2; fs::exists(aside, ec); ++n)
+        aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+class SqliteKeyValueStore final : public KeyValueStore {
+public:
+    explicit SqliteKeyValueStore(fs::path path) : path_(std::move(path)) {}
+
+    // Opens the file, moving an unusable one aside first. When no file can be
+    // used, the store keeps this run's values in memory.
+    void Open();
+
+    [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) override;
+    void SetInt(std::string_view key, std::int32_t value) override;
+
+private:
+    // SQLITE_OK, or the failure with `why` describing it; the handle is closed then.
+    int TryOpen(std::string& why);
+    void Close();
+    bool MoveAside(std::string_view why);
+    // After a corruption found while running: move the file aside and start afresh.
+    bool Recover(std::string_view why);
+    void FallBackToMemory(std::string_view why);
+    void BindKey(sqlite3_stmt* stmt, std::string_view key);
+
+    fs::path path_;
+    DbHandle db_;  // declared before the statements, so it is closed after them
+    StmtHandle select_;
+    StmtHandle upsert_;
+    std::unique_ptr<MemoryKeyValueStore> fallback_;  // set when no file can be used
+};
+
+void SqliteKeyValueStore::Open() {
+    std::error_code ec;
+    if (path_.has_parent_path())
+        fs::create_directories(path_.parent_path(), ec);
+    // A failure to create the folder shows up as the open's failure below.
+    const bool existed = fs::is_regular_file(path_, ec);
+    std::string why;
+    int rc = TryOpen(why);
+    if (rc == SQLITE_OK)
+        return;
+    // Only a regular file is ever moved aside: a directory or a device at the
+    // path is the user's, not a save.
+    if (!existed || !IsUnusableFile(rc))
+        return FallBackToMemory(why);
+    if (!MoveAside(why))
+        return FallBackToMemory("the unusable file could not be moved aside");
+    rc = TryOpen(why);
+    if (rc != SQLITE_OK)
+        FallBackToMemory(why);
+}
+
+int SqliteKeyValueStore::TryOpen(std::string& why) {
+    Close();
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db_.reset(raw);  // also on failure: the handle must be closed
+    const auto fail = [&](int code) {
+        if (why.empty())
+            why = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code);
+        Close();
+        return code;
+    };
+    why.clear();
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    sqlite3_extended_result_codes(db_.get(), 1);
+    sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+
+    std::string text;
+    if ((rc = QueryText(db_.get(), "PRAGMA journal_mode = WAL", text)) != SQLITE_OK)
+        return fail(rc);
+    if (text != "wal") {
+        Log::Warning("save '{}': the WAL journal is not available here, using '{}'", path_.string(),
+                     text);
+    }
+    // FULL: a commit is on disk when the write returns, not only in the OS cache.
+    if ((rc = QueryText(db_.get(), "PRAGMA synchronous = FULL", text)) != SQLITE_OK)
+        return fail(rc);
+    if ((rc = QueryText(db_.get(), "PRAGMA quick_check", text)) != SQLITE_OK)
+        return fail(rc);
+    if (text != "ok") {
+        // The report can list every page; its start names the damage.
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        why = "integrity check failed: " + text.substr(0, 120);
+        return fail(SQLITE_CORRUPT);
+    }
+    if ((rc = QueryText(db_.get(), kSchema, text)) != SQLITE_OK)
+        return fail(rc);
+    if ((rc = Prepare(db_.get(), kSelect, select_)) != SQLITE_OK)
+        return fail(rc);
+    if ((rc = Prepare(db_.get(), kUpsert, upsert_)) != SQLITE_OK)
+        return fail(rc);
+    if (sqlite3_db_readonly(db_.get(), "main") == 1) {
+        why = "the file is read-only";
+        return fail(SQLITE_READONLY);
+    }
+    return SQLITE_OK;
+}
+
+void SqliteKeyValueStore::Close() {
+    select_.reset();
+    upsert_.reset();
+    db_.reset();
+}
+
+bool SqliteKeyValueStore::MoveAside(std::string_view why) {
+    Close();
+    const fs::path aside = AsidePath(path_);
+    std::error_code ec;
+    fs::rename(path_, aside, ec);
+    if (ec) {
+        Log::Error("the save '{}' is unusable ({}) and cannot be moved aside: {}", path_.string(),
+                   why, ec.message());
+        return false;
+    }
+    // The journal files belong to the old database; a fresh one must not replay them.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path side = path_;
+        side += suffix;
+        if (!fs::exists(side, ec))
+            continue;
+        fs::path sideAside = aside;
+        sideAside += suffix;
+        fs::rename(side, sideAside, ec);
+        if (ec)
+            fs::remove(side, ec);
+        if (ec) {
+            Log::Error("cannot move '{}' aside: {}", side.string(), ec.message());
+            return false;
+        }
+    }
+    Log::Warning("the save '{}' was unusable ({}); moved it to '{}' and started a fresh one",
+                 path_.string(), why, aside.string());
+    return true;
+}
+
+bool SqliteKeyValueStore::Recover(std::string_view why) {
+    if (!MoveAside(why)) {
+        FallBackToMemory("the damaged file could not be moved aside");
+        return false;
+    }
+    std::string openWhy;
+    if (TryOpen(openWhy) != SQLITE_OK) {
+        FallBackToMemory(openWhy);
+        return false;
+    }
+    return true;
+}
+
+void SqliteKeyValueStore::FallBackToMemory(std::string_view why) {
+    Close();
+    Log::Error("cannot use the save '{}' ({}); this run's progress is kept in memory only",
+               path_.string(), why);
+    fallback_ = std::make_unique<MemoryKeyValueStore>();
+}
+
+void SqliteKeyValueStore::BindKey(sqlite3_stmt* stmt, std::string_view key) {
+    // An empty view may have no data pointer, and a null pointer would bind SQL NULL.
+    const char* text = key.empty() ? "" : key.data();
+    // SQLITE_STATIC: the key outlives the statement's use; bindings are cleared after it.
+    sqlite3_bind_text(stmt, 1, text, static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+std::int32_t SqliteKeyValueStore::GetInt(std::string_view key, std::int32_t defaultValue) {
+    if (fallback_)
+        return fallback_->GetInt(key, defaultValue);
+    sqlite3_stmt* stmt = select_.get();
+    BindKey(stmt, key);
+    const int rc = sqlite3_step(stmt);
+    const std::int32_t result = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : defaultValue;
+    const std::string why = rc == SQLITE_ROW || rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_.get());
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!why.empty()) {
+        Log::Error("save '{}': cannot read '{}': {}", path_.string(), key, why);
+        // A fresh file after recovery holds nothing, so the default stands.
+        if (IsCorruption(rc))
+            Recover(why);
+    }
+    return result;
+}
+
+void SqliteKeyValueStore::SetInt(std::string_view key, std::int32_t value) {
+    // A second attempt only after the damaged file has been replaced.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (fallback_)
+            return fallback_->SetInt(key, value);
+        sqlite3_stmt* stmt = upsert_.get();
+        BindKey(stmt, key);
+        sqlite3_bind_int(stmt, 2, value);
+        // Autocommit: the step is its own transaction, committed when it returns.
+        const int rc = sqlite3_step(stmt);
+        const std::string why = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_.get());
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (why.empty())
+            return;
+        Log::Error("save '{}': cannot store '{}' = {}: {}", path_.string(), key, value, why);
+        if (!IsCorruption(rc))
+            return;
+        Recover(why);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> OpenSaveStore(const fs::path& path) {
+    auto store = std::make_unique<SqliteKeyValueStore>(path);
+    store->Open();
+    return store;
+}
+
+}  // namespace Platform
