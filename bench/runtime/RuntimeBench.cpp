@@ -1,7 +1,8 @@
 // Scene runtime costs: a frame of 1,000 frame-hook components, loading a
 // 1,000-object scene from JSON, and instantiating a 50-object template.
 //
-//     build/release/bench/runtime/bench_runtime --benchmark_repetitions=5 --benchmark_report_aggregates_only
+//     build/release/bench/runtime/bench_runtime --benchmark_repetitions=5
+//     --benchmark_report_aggregates_only
 
 #include <benchmark/benchmark.h>
 
@@ -31,22 +32,29 @@ struct Assets {
     std::filesystem::path root;
 
     Assets() {
-        root = std::filesystem::temp_directory_path() / ("roadguard-bench-" + std::to_string(std::random_device{}()));
+        root = std::filesystem::temp_directory_path() /
+               ("roadguard-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(root / "scenes");
         std::filesystem::create_directories(root / "templates");
         Json scene = {{"objects", Json::array()}};
         for (int i = 0; i < 1000; ++i) {
-            scene["objects"].push_back({{"name", "Object " + std::to_string(i)},
-                                        {"position", {i % 10, 0, i / 10}},
-                                        {"components", Json::array({{{"type", "Ticker"}, {"rate", 2}}})}});
+            scene["objects"].push_back(
+                {{"name", "Object " + std::to_string(i)},
+                 {"position", {i % 10, 0, i / 10}},
+                 {"components", Json::array({{{"type", "Ticker"}, {"rate", 2}}})}});
         }
         std::ofstream(root / "scenes/Big.json") << scene.dump();
         // 50 objects: a root with 7 branches of 7 leaves each.
-        Json tree = {{"name", "Tree"}, {"components", Json::array({{{"type", "Ticker"}}})}, {"children", Json::array()}};
+        Json tree = {{"name", "Tree"},
+                     {"components", Json::array({{{"type", "Ticker"}}})},
+                     {"children", Json::array()}};
         for (int b = 0; b < 7; ++b) {
-            Json branch = {{"name", "B" + std::to_string(b)}, {"components", Json::array({{{"type", "Ticker"}}})},
+            Json branch = {{"name", "B" + std::to_string(b)},
+                           {"components", Json::array({{{"type", "Ticker"}}})},
                            {"children", Json::array()}};
-            for (int l = 0; l < 6; ++l) branch["children"].push_back({{"name", "L" + std::to_string(l)}, {"position", {l, 0, 0}}});
+            for (int l = 0; l < 6; ++l)
+                branch["children"].push_back(
+                    {{"name", "L" + std::to_string(l)}, {"position", {l, 0, 0}}});
             tree["children"].push_back(branch);
         }
         tree["children"].push_back({{"name", "Extra"}});
@@ -68,9 +76,11 @@ void Setup() {
 void BM_FrameOf1000FrameHooks(benchmark::State& state) {
     Setup();
     Runtime runtime;
-    for (int i = 0; i < 1000; ++i) runtime.CreateObject("O").AddComponent<Ticker>();
+    for (int i = 0; i < 1000; ++i)
+        runtime.CreateObject("O").AddComponent<Ticker>();
     runtime.Frame(1.0f / 60);  // starts
-    for (auto _ : state) runtime.Frame(1.0f / 60);
+    for (auto _ : state)
+        runtime.Frame(1.0f / 60);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_FrameOf1000FrameHooks)->Unit(benchmark::kMicrosecond);

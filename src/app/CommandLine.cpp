@@ -13,10 +13,12 @@ namespace {
 std::string ParseScreen(const std::string& text, Options& options) {
     static const std::regex pattern(R"((\d{1,5})x(\d{1,5}))");
     std::smatch m;
-    if (!std::regex_match(text, m, pattern)) return "expected WIDTHxHEIGHT, for example 540x960";
+    if (!std::regex_match(text, m, pattern))
+        return "expected WIDTHxHEIGHT, for example 540x960";
     options.screenWidth = std::stoi(m[1]);
     options.screenHeight = std::stoi(m[2]);
-    if (options.screenWidth <= 0 || options.screenHeight <= 0) return "width and height must be positive";
+    if (options.screenWidth <= 0 || options.screenHeight <= 0)
+        return "width and height must be positive";
     return {};
 }
 
@@ -32,12 +34,15 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_option("--save", o.savePath, "save database (default: the user's data directory)");
     cli.add_option("--level", o.level, "play saved level index N (written to the save first)")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--test-level", o.testLevelFile, "play this level file whatever the saved index");
+    cli.add_option("--test-level", o.testLevelFile,
+                   "play this level file whatever the saved index");
     cli.add_flag("--autoplay", o.autoplay, "the built-in bot presses play and plays");
-    cli.add_option("--levels", o.maxLevels, "stop after K ended levels")->check(CLI::PositiveNumber);
+    cli.add_option("--levels", o.maxLevels, "stop after K ended levels")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--max-seconds", o.maxSeconds, "stop after T seconds of game time")
         ->check(CLI::PositiveNumber);
-    cli.add_option("--input", o.inputFile, "replay pointer events from FILE (JSON lines: t, type, x, y)");
+    cli.add_option("--input", o.inputFile,
+                   "replay pointer events from FILE (JSON lines: t, type, x, y)");
     cli.add_option("--record", o.recordFile, "record pointer events to FILE");
     cli.add_option("--report", o.reportFile, "write a JSON report of the run to FILE");
     cli.add_option("--dump", o.dumpFile, "write a JSON snapshot of every object to FILE");

@@ -41,11 +41,13 @@ bool GameHost::Setup() {
     RegisterAllTypes();
 
     runtime_ = std::make_unique<Platform::Runtime>();
-    const std::string assetsDir = options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir;
+    const std::string assetsDir =
+        options_.assetsDir.empty() ? DefaultAssetsDir() : options_.assetsDir;
     assets_ = &runtime_->SetService(std::make_unique<Platform::AssetLibrary>(assetsDir));
     assets_->LoadProjectSettings();
     runtime_->GetClock().fixedDeltaTime = Platform::ProjectSettings::Current().GetFixedStep();
-    if (!InstallPlatformServices(*this)) return false;
+    if (!InstallPlatformServices(*this))
+        return false;
 
     Platform::UseAssetLibraryForScenes(*runtime_, *assets_);
     runtime_->LoadSceneNow("Game");
@@ -55,40 +57,50 @@ bool GameHost::Setup() {
 void GameHost::RunFrame(float frameTime) {
     const auto before = std::chrono::steady_clock::now();
     runtime_->Frame(frameTime);
-    report_.AddFrame(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+    report_.AddFrame(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
     WriteDumpIfDue();
 }
 
 void GameHost::WriteDumpIfDue() {
-    if (dumped_ || options_.dumpFile.empty()) return;
-    if (GetGameTime() + kTimeEpsilon < options_.dumpAt) return;
+    if (dumped_ || options_.dumpFile.empty())
+        return;
+    if (GetGameTime() + kTimeEpsilon < options_.dumpAt)
+        return;
     dumped_ = true;
-    if (!WriteJsonFile(options_.dumpFile, Platform::Snapshot::Take(*runtime_))) failed_ = true;
+    if (!WriteJsonFile(options_.dumpFile, Platform::Snapshot::Take(*runtime_)))
+        failed_ = true;
 }
 
 bool GameHost::ShouldStop() const {
-    if (options_.maxSeconds && GetGameTime() + kTimeEpsilon >= *options_.maxSeconds) return true;
-    if (options_.maxLevels && report_.CountEndedLevels() >= *options_.maxLevels) return true;
+    if (options_.maxSeconds && GetGameTime() + kTimeEpsilon >= *options_.maxSeconds)
+        return true;
+    if (options_.maxLevels && report_.CountEndedLevels() >= *options_.maxLevels)
+        return true;
     return false;
 }
 
 int GameHost::RunHeadless() {
-    while (!ShouldStop()) RunFrame(options_.frameTime);
+    while (!ShouldStop())
+        RunFrame(options_.frameTime);
     return Finish();
 }
 
 int GameHost::Finish() {
     runtime_->Quit();
     if (!options_.dumpFile.empty() && !dumped_) {
-        Platform::Log::Warning("the run ended before --dump-at {}; the snapshot shows its end", options_.dumpAt);
+        Platform::Log::Warning("the run ended before --dump-at {}; the snapshot shows its end",
+                               options_.dumpAt);
         dumped_ = true;
-        if (!WriteJsonFile(options_.dumpFile, Platform::Snapshot::Take(*runtime_))) failed_ = true;
+        if (!WriteJsonFile(options_.dumpFile, Platform::Snapshot::Take(*runtime_)))
+            failed_ = true;
     }
     if (!options_.reportFile.empty()) {
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
         const Platform::Clock& clock = runtime_->GetClock();
-        if (!WriteJsonFile(options_.reportFile,
-                           report_.ToJson(clock.frameCount, clock.time, wall, runtime_->GetSceneLoadCount()))) {
+        if (!WriteJsonFile(options_.reportFile, report_.ToJson(clock.frameCount, clock.time, wall,
+                                                               runtime_->GetSceneLoadCount()))) {
             failed_ = true;
         }
     }

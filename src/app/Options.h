@@ -12,19 +12,19 @@ struct Options {
     bool headless = false;
     float frameTime = 1.0f / 60.0f;  // --dt: fixed frame time of headless runs
     std::uint64_t seed = 0;
-    std::string savePath;            // empty: the user's data directory
-    std::optional<int> level;        // --level N
-    std::string testLevelFile;       // --test-level FILE
+    std::string savePath;       // empty: the user's data directory
+    std::optional<int> level;   // --level N
+    std::string testLevelFile;  // --test-level FILE
     bool autoplay = false;
-    std::optional<int> maxLevels;        // --levels K
-    std::optional<double> maxSeconds;    // --max-seconds T
-    std::string inputFile;               // --input
-    std::string recordFile;              // --record
-    std::string reportFile;              // --report
-    std::string dumpFile;                // --dump
-    double dumpAt = 0;                   // --dump-at
-    std::string screenshotFile;          // --screenshot
-    double screenshotAt = 0;             // --at
+    std::optional<int> maxLevels;      // --levels K
+    std::optional<double> maxSeconds;  // --max-seconds T
+    std::string inputFile;             // --input
+    std::string recordFile;            // --record
+    std::string reportFile;            // --report
+    std::string dumpFile;              // --dump
+    double dumpAt = 0;                 // --dump-at
+    std::string screenshotFile;        // --screenshot
+    double screenshotAt = 0;           // --at
     bool validate = false;
     int screenWidth = 540;
     int screenHeight = 960;

@@ -9,19 +9,25 @@
 namespace App {
 
 std::string DefaultAssetsDir() {
-    if (const char* env = std::getenv("ROADGUARD_ASSETS"); env && *env) return env;
+    if (const char* env = std::getenv("ROADGUARD_ASSETS"); env && *env)
+        return env;
     return ROADGUARD_ASSETS_DIR;
 }
 
-void RegisterAllTypes() { Game::RegisterGameTypes(); }
+void RegisterAllTypes() {
+    Game::RegisterGameTypes();
+}
 
 bool InstallPlatformServices(GameHost& host) {
     const Options& o = host.GetOptions();
     // Flags whose services have not been built into this binary are refused, not ignored.
     const std::pair<bool, const char*> unavailable[] = {
-        {!o.savePath.empty(), "--save"},        {o.level.has_value(), "--level"},
-        {!o.testLevelFile.empty(), "--test-level"}, {o.autoplay, "--autoplay"},
-        {!o.inputFile.empty(), "--input"},       {!o.recordFile.empty(), "--record"},
+        {!o.savePath.empty(), "--save"},
+        {o.level.has_value(), "--level"},
+        {!o.testLevelFile.empty(), "--test-level"},
+        {o.autoplay, "--autoplay"},
+        {!o.inputFile.empty(), "--input"},
+        {!o.recordFile.empty(), "--record"},
         {!o.screenshotFile.empty(), "--screenshot"}};
     for (const auto& [used, flag] : unavailable) {
         if (used) {

@@ -6,11 +6,13 @@
 namespace App {
 
 int RunReport::CountEndedLevels() const {
-    return static_cast<int>(std::count_if(levels_.begin(), levels_.end(),
-                                          [](const LevelRecord& l) { return l.outcome != "unfinished"; }));
+    return static_cast<int>(std::count_if(levels_.begin(), levels_.end(), [](const LevelRecord& l) {
+        return l.outcome != "unfinished";
+    }));
 }
 
-Platform::Json RunReport::ToJson(long frames, double gameTime, double wallTime, int sceneLoads) const {
+Platform::Json RunReport::ToJson(long frames, double gameTime, double wallTime,
+                                 int sceneLoads) const {
     using Platform::Json;
     Json levels = Json::array();
     for (const LevelRecord& l : levels_) {
@@ -22,7 +24,8 @@ Platform::Json RunReport::ToJson(long frames, double gameTime, double wallTime, 
         std::sort(sorted.begin(), sorted.end());
         const double sum = std::accumulate(sorted.begin(), sorted.end(), 0.0);
         auto percentile = [&sorted](double p) {
-            return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
+            return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(
+                                                          p * static_cast<double>(sorted.size())))];
         };
         stats = {{"meanMs", 1000.0 * sum / static_cast<double>(sorted.size())},
                  {"p50Ms", 1000.0 * percentile(0.5)},

@@ -24,7 +24,8 @@ public:
     std::vector<LevelRecord>& GetLevels() { return levels_; }
     [[nodiscard]] int CountEndedLevels() const;
 
-    [[nodiscard]] Platform::Json ToJson(long frames, double gameTime, double wallTime, int sceneLoads) const;
+    [[nodiscard]] Platform::Json ToJson(long frames, double gameTime, double wallTime,
+                                        int sceneLoads) const;
 
 private:
     std::vector<double> frameWallTimes_;

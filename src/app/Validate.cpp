@@ -9,10 +9,12 @@ namespace App {
 
 int RunValidation(const Options& options) {
     RegisterAllTypes();
-    Platform::AssetLibrary assets(options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir);
+    Platform::AssetLibrary assets(options.assetsDir.empty() ? DefaultAssetsDir()
+                                                            : options.assetsDir);
     assets.SetQuiet(true);
     const Platform::LoadErrors errors = Platform::ValidateAssets(assets);
-    for (const Platform::LoadError& e : errors) std::printf("%s\n", e.ToString().c_str());
+    for (const Platform::LoadError& e : errors)
+        std::printf("%s\n", e.ToString().c_str());
     if (errors.empty()) {
         std::printf("assets OK\n");
         return kExitOk;

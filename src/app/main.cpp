@@ -9,15 +9,19 @@
 
 int main(int argc, char** argv) {
     App::Options options;
-    if (const auto code = App::ParseCommandLine(argc, argv, options)) return *code;
-    if (options.validate) return App::RunValidation(options);
+    if (const auto code = App::ParseCommandLine(argc, argv, options))
+        return *code;
+    if (options.validate)
+        return App::RunValidation(options);
 
     if (!options.headless) {
         std::puts("roadguard: no window support in this build; running the headless demo");
         options.headless = true;
-        if (!options.maxSeconds) options.maxSeconds = 30;
+        if (!options.maxSeconds)
+            options.maxSeconds = 30;
     }
     App::GameHost host(options);
-    if (!host.Setup()) return App::kExitFailure;
+    if (!host.Setup())
+        return App::kExitFailure;
     return host.RunHeadless();
 }

@@ -26,7 +26,8 @@ Result RunRoadguard(const std::string& args) {
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
@@ -39,7 +40,8 @@ Json ReadJson(const fs::path& p) {
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("roadguard-cli-" + std::to_string(std::random_device{}()));
+        dir_ =
+            fs::temp_directory_path() / ("roadguard-cli-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -61,13 +63,16 @@ TEST_F(CommandLineTest, HeadlessRunReportsFramesAndGameTime) {
 
 TEST_F(CommandLineTest, FrameTimeChangesTheFrameCount) {
     const fs::path report = dir_ / "r.json";
-    ASSERT_EQ(RunRoadguard("--headless --dt 0.05 --max-seconds 1 --report " + report.string()).exitCode, 0);
+    ASSERT_EQ(
+        RunRoadguard("--headless --dt 0.05 --max-seconds 1 --report " + report.string()).exitCode,
+        0);
     EXPECT_EQ(ReadJson(report)["frames"], 20);
 }
 
 TEST_F(CommandLineTest, DumpListsEveryObjectAtItsTime) {
     const fs::path dump = dir_ / "d.json";
-    const Result r = RunRoadguard("--headless --max-seconds 1 --dump " + dump.string() + " --dump-at 0.5");
+    const Result r =
+        RunRoadguard("--headless --max-seconds 1 --dump " + dump.string() + " --dump-at 0.5");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const Json j = ReadJson(dump);
     EXPECT_NEAR(j["time"].get<double>(), 0.5, 1.0 / 60);
@@ -109,7 +114,8 @@ TEST_F(CommandLineTest, ValidateAcceptsTheShippedDataAndNamesABrokenField) {
     }
     const Result bad = RunRoadguard("--validate --assets " + copy.string());
     EXPECT_EQ(bad.exitCode, 1) << bad.output;
-    EXPECT_NE(bad.output.find("scenes/Game.json: /objects/0/position"), std::string::npos) << bad.output;
+    EXPECT_NE(bad.output.find("scenes/Game.json: /objects/0/position"), std::string::npos)
+        << bad.output;
 }
 
 }  // namespace

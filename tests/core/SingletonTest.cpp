@@ -12,7 +12,9 @@ class Hub : public Singleton<Hub> {};
 
 TEST(SingletonTest, LatestInstanceWinsAndReloadReplacesIt) {
     Platform::Runtime runtime;
-    runtime.SetSceneLoader([](Platform::Runtime& rt, Platform::Scene&) { rt.CreateObject("Hub").AddComponent<Hub>(); });
+    runtime.SetSceneLoader([](Platform::Runtime& rt, Platform::Scene&) {
+        rt.CreateObject("Hub").AddComponent<Hub>();
+    });
     runtime.LoadSceneNow("Game");
     Hub* first = Hub::I.Get();
     ASSERT_NE(first, nullptr);

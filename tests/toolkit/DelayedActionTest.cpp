@@ -15,7 +15,8 @@ using Velmo::Toolkit::DelayedAction;
 constexpr float kFrame = 1.0f / 60.0f;
 
 void RunFor(Runtime& runtime, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) runtime.Frame(kFrame);
+    for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
+        runtime.Frame(kFrame);
 }
 
 TEST(DelayedActionTest, RunsOnceAfterItsDelayAndNeverInsideExecute) {

@@ -11,14 +11,17 @@ namespace Platform {
 AssetLibrary::AssetLibrary(std::filesystem::path root) : root_(std::move(root)) {}
 
 void AssetLibrary::AddError(LoadError error) {
-    if (!quiet_) Log::Error("{}", error.ToString());
+    if (!quiet_)
+        Log::Error("{}", error.ToString());
     errors_.push_back(std::move(error));
 }
 
 std::string AssetLibrary::CheckAssetPath(std::string_view path) const {
-    if (path.empty()) return "empty asset path";
+    if (path.empty())
+        return "empty asset path";
     const std::filesystem::path p(path);
-    if (p.is_absolute()) return "asset path '" + std::string(path) + "' must be relative to assets/";
+    if (p.is_absolute())
+        return "asset path '" + std::string(path) + "' must be relative to assets/";
     const std::filesystem::path normal = p.lexically_normal();
     if (normal.empty() || *normal.begin() == "..") {
         return "asset path '" + std::string(path) + "' leaves assets/";
@@ -58,10 +61,12 @@ std::optional<Json> AssetLibrary::ReadJson(std::string_view path) {
 
 void AssetLibrary::LoadProjectSettings() {
     std::optional<Json> doc = ReadJson("project.json");
-    if (!doc) return;
+    if (!doc)
+        return;
     LoadErrors errors;
     ProjectSettings::Current().Load(*doc, "project.json", errors);
-    for (LoadError& e : errors) AddError(std::move(e));
+    for (LoadError& e : errors)
+        AddError(std::move(e));
 }
 
 std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadScene(std::string_view name) {

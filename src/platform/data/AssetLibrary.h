@@ -33,7 +33,9 @@ public:
 
     // "" when `path` is relative, stays inside the assets folder and exists.
     [[nodiscard]] std::string CheckAssetPath(std::string_view path) const;
-    [[nodiscard]] std::filesystem::path Resolve(std::string_view path) const { return root_ / path; }
+    [[nodiscard]] std::filesystem::path Resolve(std::string_view path) const {
+        return root_ / path;
+    }
 
     [[nodiscard]] const LoadErrors& GetErrors() const { return errors_; }
     void AddError(LoadError error);

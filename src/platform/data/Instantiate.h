@@ -14,9 +14,11 @@ GameObject* InstantiateRoot(const ObjectTemplate& t, Transform* parent);
 
 template <class T>
 T* Instantiate(const TemplateRef<T>& ref, Transform* parent = nullptr) {
-    if (!ref.asset) return nullptr;
+    if (!ref.asset)
+        return nullptr;
     GameObject* root = InstantiateRoot(*ref.asset, parent);
-    if (!root) return nullptr;
+    if (!root)
+        return nullptr;
     if constexpr (std::is_same_v<T, GameObject>) {
         return root;
     } else {

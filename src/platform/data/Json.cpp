@@ -8,7 +8,8 @@
 namespace Platform {
 
 void ReadContext::Error(std::string message) {
-    if (errors_) errors_->push_back({file_, CurrentPath(), std::move(message)});
+    if (errors_)
+        errors_->push_back({file_, CurrentPath(), std::move(message)});
 }
 
 std::string ReadContext::CurrentPath() const {
@@ -31,19 +32,28 @@ std::string ReadContext::CurrentPath() const {
 
 std::string detail::DescribeJson(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
-        case Json::value_t::string: return "the text \"" + v.get<std::string>() + "\"";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "the number " + v.dump();
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return v.get<bool>() ? "true" : "false";
+        case Json::value_t::string:
+            return "the text \"" + v.get<std::string>() + "\"";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "the number " + v.dump();
     }
 }
 
-std::string ObjectPathOf(const GameObject* o) { return o ? o->GetTransform().GetPath() : ""; }
+std::string ObjectPathOf(const GameObject* o) {
+    return o ? o->GetTransform().GetPath() : "";
+}
 
 void FieldCodec<std::string>::Read(std::string& out, const Json& v, ReadContext& ctx) {
-    if (!v.is_string()) return ctx.Error("expected a text, found " + detail::DescribeJson(v));
+    if (!v.is_string())
+        return ctx.Error("expected a text, found " + detail::DescribeJson(v));
     out = v.get<std::string>();
 }
 
@@ -70,31 +80,37 @@ bool ReadFloats(const Json& v, float* out, std::size_t minCount, std::size_t max
 
 void FieldCodec<Vector2>::Read(Vector2& out, const Json& v, ReadContext& ctx) {
     float f[2];
-    if (ReadFloats(v, f, 2, 2, ctx, "[x, y]")) out = {f[0], f[1]};
+    if (ReadFloats(v, f, 2, 2, ctx, "[x, y]"))
+        out = {f[0], f[1]};
 }
 
 void FieldCodec<Vector3>::Read(Vector3& out, const Json& v, ReadContext& ctx) {
     float f[3];
-    if (ReadFloats(v, f, 3, 3, ctx, "[x, y, z]")) out = {f[0], f[1], f[2]};
+    if (ReadFloats(v, f, 3, 3, ctx, "[x, y, z]"))
+        out = {f[0], f[1], f[2]};
 }
 
 void FieldCodec<Quaternion>::Read(Quaternion& out, const Json& v, ReadContext& ctx) {
     float f[3];
-    if (ReadFloats(v, f, 3, 3, ctx, "Euler degrees [x, y, z]")) out = Quaternion::Euler(f[0], f[1], f[2]);
+    if (ReadFloats(v, f, 3, 3, ctx, "Euler degrees [x, y, z]"))
+        out = Quaternion::Euler(f[0], f[1], f[2]);
 }
 
 void FieldCodec<Color>::Read(Color& out, const Json& v, ReadContext& ctx) {
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
-        const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
-                        (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
-        if (!ok) return ctx.Error("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
+        const bool ok =
+            (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
+            (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
+        if (!ok)
+            return ctx.Error("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
         out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
         return;
     }
     float f[4] = {0, 0, 0, 1};
-    if (ReadFloats(v, f, 3, 4, ctx, "a colour [r, g, b] or [r, g, b, a]")) out = {f[0], f[1], f[2], f[3]};
+    if (ReadFloats(v, f, 3, 4, ctx, "a colour [r, g, b] or [r, g, b, a]"))
+        out = {f[0], f[1], f[2], f[3]};
 }
 
 void FieldCodec<AssetPath>::Read(AssetPath& out, const Json& v, ReadContext& ctx) {
@@ -102,7 +118,8 @@ void FieldCodec<AssetPath>::Read(AssetPath& out, const Json& v, ReadContext& ctx
         out = {};
         return;
     }
-    if (!v.is_string()) return ctx.Error("expected an asset path, found " + detail::DescribeJson(v));
+    if (!v.is_string())
+        return ctx.Error("expected an asset path, found " + detail::DescribeJson(v));
     if (std::string problem = ctx.CheckAssetPath(v.get<std::string>()); !problem.empty()) {
         return ctx.Error(problem);
     }

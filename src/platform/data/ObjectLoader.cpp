@@ -20,9 +20,9 @@ namespace Platform {
 
 namespace {
 
-const char* const kObjectKeys[] = {"name",     "tag",        "layer",    "active",   "position",
-                                   "rotation", "scale",      "components", "children", "template",
-                                   "overrides"};
+const char* const kObjectKeys[] = {"name",     "tag",      "layer",    "active",
+                                   "position", "rotation", "scale",    "components",
+                                   "children", "template", "overrides"};
 const char* const kPropKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
 
 template <std::size_t N>
@@ -32,8 +32,10 @@ bool IsOneOf(std::string_view key, const char* const (&keys)[N]) {
 
 const std::string& NameOf(const ObjectDesc& d) {
     static const std::string fallback = "GameObject";
-    if (d.props.name) return *d.props.name;
-    if (d.instanceOf) return NameOf(d.instanceOf->GetRoot());
+    if (d.props.name)
+        return *d.props.name;
+    if (d.instanceOf)
+        return NameOf(d.instanceOf->GetRoot());
     return fallback;
 }
 
@@ -47,7 +49,8 @@ std::string JoinPath(const std::string& parent, const std::string& name) {
 }
 
 std::string_view TrimSlash(std::string_view path) {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     return path;
 }
 
@@ -66,7 +69,8 @@ const ObjectDesc* FindInTemplate(const ObjectDesc& root, std::string_view path) 
                 break;
             }
         }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         current = next;
     }
     return current;
@@ -103,7 +107,8 @@ public:
             return nullptr;
         }
         auto t = library_.LoadTemplate(path);
-        if (!t) Error("cannot load template '" + std::string(path) + "'");
+        if (!t)
+            Error("cannot load template '" + std::string(path) + "'");
         return t;
     }
     std::string CheckAssetPath(std::string_view path) override {
@@ -117,14 +122,17 @@ private:
         std::string jsonPath;
     };
 
-    std::string CheckNow(const std::string& objectPath, const std::function<bool(const Component&)>& test) const {
+    std::string CheckNow(const std::string& objectPath,
+                         const std::function<bool(const Component&)>& test) const {
         const auto it = paths_.find(objectPath);
         if (it == paths_.end()) {
             return "unresolved reference: no object at path '" + objectPath + "' in this file";
         }
-        if (!test) return {};
+        if (!test)
+            return {};
         for (const ComponentDesc& c : it->second->components) {
-            if (c.type && test(*c.type->prototype)) return {};
+            if (c.type && test(*c.type->prototype))
+                return {};
         }
         return "unresolved reference: the object at '" + objectPath +
                "' has no component of the referenced type";
@@ -142,14 +150,17 @@ private:
 void FileParser::ParseProps(const Json& j, ObjectProps& props, bool isOverride) {
     auto readOpt = [&](const char* key, auto& slot) {
         const auto it = j.find(key);
-        if (it == j.end()) return;
+        if (it == j.end())
+            return;
         PathScope scope(*this, key);
         typename std::remove_reference_t<decltype(slot)>::value_type v{};
         const std::size_t before = errors_->size();
         FieldCodec<decltype(v)>::Read(v, *it, *this);
-        if (errors_->size() == before) slot = v;
+        if (errors_->size() == before)
+            slot = v;
     };
-    if (!isOverride) readOpt("name", props.name);
+    if (!isOverride)
+        readOpt("name", props.name);
     readOpt("active", props.active);
     readOpt("position", props.position);
     readOpt("rotation", props.rotation);
@@ -166,9 +177,11 @@ void FileParser::ParseProps(const Json& j, ObjectProps& props, bool isOverride) 
     }
     if (const auto it = j.find("layer"); it != j.end()) {
         PathScope scope(*this, "layer");
-        const int layer = it->is_string() ? ProjectSettings::Current().NameToLayer(it->get<std::string>()) : -1;
+        const int layer =
+            it->is_string() ? ProjectSettings::Current().NameToLayer(it->get<std::string>()) : -1;
         if (layer < 0) {
-            Error("unknown layer " + detail::DescribeJson(*it) + " (layers are listed in project.json)");
+            Error("unknown layer " + detail::DescribeJson(*it) +
+                  " (layers are listed in project.json)");
         } else {
             props.layer = layer;
         }
@@ -220,7 +233,8 @@ void FileParser::Index(const ObjectDesc& d, const std::string& parentPath) {
     const std::string path = JoinPath(parentPath, NameOf(d));
     const ObjectDesc& e = Effective(d);
     paths_.emplace(path, &e);
-    for (const ObjectDesc& c : e.children) Index(c, path);
+    for (const ObjectDesc& c : e.children)
+        Index(c, path);
 }
 
 void FileParser::ParseComponent(const Json& j, ComponentDesc& c, const ObjectDesc* target) {
@@ -247,7 +261,8 @@ void FileParser::ParseComponent(const Json& j, ComponentDesc& c, const ObjectDes
     }
     const std::unique_ptr<Component> sample = type->create();
     for (const auto& [key, value] : j.items()) {
-        if (key == "type" && !target) continue;
+        if (key == "type" && !target)
+            continue;
         PathScope scope(*this, key);
         if (key == "enabled") {
             if (!value.is_boolean()) {
@@ -264,7 +279,8 @@ void FileParser::ParseComponent(const Json& j, ComponentDesc& c, const ObjectDes
         }
         const std::size_t before = errors_->size();
         field->read(sample.get(), value, *this);
-        if (errors_->size() == before) c.fields.push_back({field, value});
+        if (errors_->size() == before)
+            c.fields.push_back({field, value});
     }
 }
 
@@ -302,8 +318,9 @@ void FileParser::ParseOverrides(const Json& j, ObjectDesc& d) {
                 Error("unknown component type '" + key + "'");
                 continue;
             }
-            const bool present = std::any_of(target->components.begin(), target->components.end(),
-                                             [type](const ComponentDesc& c) { return c.type == type; });
+            const bool present =
+                std::any_of(target->components.begin(), target->components.end(),
+                            [type](const ComponentDesc& c) { return c.type == type; });
             if (!present) {
                 Error("the object at '" + path + "' has no " + key);
                 continue;
@@ -318,9 +335,11 @@ void FileParser::ParseOverrides(const Json& j, ObjectDesc& d) {
 }
 
 void FileParser::ParseContents(const Json& j, ObjectDesc& d) {
-    if (!j.is_object()) return;
+    if (!j.is_object())
+        return;
     if (d.instanceOf) {
-        if (const auto it = j.find("overrides"); it != j.end()) ParseOverrides(*it, d);
+        if (const auto it = j.find("overrides"); it != j.end())
+            ParseOverrides(*it, d);
         return;
     }
     if (j.contains("overrides")) {
@@ -336,7 +355,8 @@ void FileParser::ParseContents(const Json& j, ObjectDesc& d) {
                 PathScope item(*this, i);
                 ComponentDesc c;
                 ParseComponent((*it)[i], c, nullptr);
-                if (c.type) d.components.push_back(std::move(c));
+                if (c.type)
+                    d.components.push_back(std::move(c));
             }
         }
     }
@@ -364,7 +384,8 @@ public:
     void DeferReference(std::string path, std::function<std::string(GameObject*)> bind) override {
         scope_.refs.emplace_back(std::string(TrimSlash(path)), std::move(bind));
     }
-    std::string CheckReference(std::string_view, const std::function<bool(const Component&)>&) override {
+    std::string CheckReference(std::string_view,
+                               const std::function<bool(const Component&)>&) override {
         return {};  // checked when the file was parsed
     }
     std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path) override {
@@ -378,24 +399,34 @@ private:
 };
 
 void ApplyProps(GameObject& o, const ObjectProps& p) {
-    if (p.name) o.SetName(*p.name);
-    if (p.tag) o.SetTag(*p.tag);
-    if (p.layer) o.SetLayer(*p.layer);
-    if (p.position) o.GetTransform().SetLocalPosition(*p.position);
-    if (p.rotation) o.GetTransform().SetLocalRotation(*p.rotation);
-    if (p.scale) o.GetTransform().SetLocalScale(*p.scale);
-    if (p.active) o.SetActive(*p.active);
+    if (p.name)
+        o.SetName(*p.name);
+    if (p.tag)
+        o.SetTag(*p.tag);
+    if (p.layer)
+        o.SetLayer(*p.layer);
+    if (p.position)
+        o.GetTransform().SetLocalPosition(*p.position);
+    if (p.rotation)
+        o.GetTransform().SetLocalRotation(*p.rotation);
+    if (p.scale)
+        o.GetTransform().SetLocalScale(*p.scale);
+    if (p.active)
+        o.SetActive(*p.active);
 }
 
 void ApplyFields(Component& c, const ComponentDesc& d, ReadContext& ctx) {
-    if (d.enabled) c.SetEnabled(*d.enabled);
-    for (const FieldValue& f : d.fields) f.field->read(&c, f.value, ctx);
+    if (d.enabled)
+        c.SetEnabled(*d.enabled);
+    for (const FieldValue& f : d.fields)
+        f.field->read(&c, f.value, ctx);
 }
 
 void ResolveReferences(BuildScope& scope) {
     for (auto& [path, bind] : scope.refs) {
         const auto it = scope.paths.find(path);
-        if (it == scope.paths.end()) continue;  // reported when the file was parsed
+        if (it == scope.paths.end())
+            continue;  // reported when the file was parsed
         if (std::string problem = bind(it->second); !problem.empty()) {
             Log::Debug("reference '{}' left unset: {}", path, problem);  // reported at parse time
         }
@@ -405,11 +436,13 @@ void ResolveReferences(BuildScope& scope) {
 
 class Builder {
 public:
-    explicit Builder(Runtime& runtime) : runtime_(runtime), library_(runtime.GetService<AssetLibrary>()) {}
+    explicit Builder(Runtime& runtime)
+        : runtime_(runtime), library_(runtime.GetService<AssetLibrary>()) {}
 
-    GameObject* Build(const ObjectDesc& d, const std::string& file, Transform* parent, BuildScope& scope,
-                      const std::string& parentPath) {
-        if (d.instanceOf) return BuildInstance(d, file, parent, scope, parentPath);
+    GameObject* Build(const ObjectDesc& d, const std::string& file, Transform* parent,
+                      BuildScope& scope, const std::string& parentPath) {
+        if (d.instanceOf)
+            return BuildInstance(d, file, parent, scope, parentPath);
         GameObject& o = runtime_.CreateObject(NameOf(d), parent);
         ApplyProps(o, d.props);
         const std::string path = JoinPath(parentPath, o.GetName());
@@ -419,7 +452,8 @@ public:
             Component& c = o.AddComponent(cd.type->create());
             ApplyFields(c, cd, ctx);
         }
-        for (const ObjectDesc& child : d.children) Build(child, file, &o.GetTransform(), scope, path);
+        for (const ObjectDesc& child : d.children)
+            Build(child, file, &o.GetTransform(), scope, path);
         return &o;
     }
 
@@ -435,7 +469,8 @@ private:
         BuildContext ctx(library_, file, outer);
         for (const OverrideDesc& o : d.overrides) {
             const auto it = inner.paths.find(o.path.empty() ? rootName : rootName + "/" + o.path);
-            if (it == inner.paths.end()) continue;
+            if (it == inner.paths.end())
+                continue;
             ApplyProps(*it->second, o.props);
             for (const ComponentDesc& cd : o.components) {
                 for (const auto& c : it->second->GetComponents()) {
@@ -464,13 +499,15 @@ private:
 
 std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplate(std::string_view pathView) {
     const std::string path(TrimSlash(pathView));
-    if (const auto it = templates_.find(path); it != templates_.end()) return it->second;
+    if (const auto it = templates_.find(path); it != templates_.end())
+        return it->second;
     if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
         AddError({path, "", "template includes itself"});
         return nullptr;
     }
     std::optional<Json> doc = ReadJson(path);
-    if (!doc) return nullptr;
+    if (!doc)
+        return nullptr;
     loading_.push_back(path);
     auto t = std::make_shared<ObjectTemplate>();
     t->file = path;
@@ -499,7 +536,8 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplate(std::string_vie
         t->roots.resize(1);
         parser.ParseStructure(*doc, t->roots[0]);
     }
-    for (const ObjectDesc& r : t->roots) parser.Index(r, "");
+    for (const ObjectDesc& r : t->roots)
+        parser.Index(r, "");
     if (isScene && (*doc)["objects"].is_array()) {
         ReadContext::PathScope scope(parser, "objects");
         for (std::size_t i = 0; i < t->roots.size(); ++i) {
@@ -511,7 +549,8 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplate(std::string_vie
     }
     parser.CheckDeferredReferences();
     loading_.pop_back();
-    for (LoadError& e : errors) AddError(std::move(e));
+    for (LoadError& e : errors)
+        AddError(std::move(e));
     templates_.emplace(path, t);
     return t;
 }
@@ -522,21 +561,26 @@ std::vector<GameObject*> InstantiateTemplate(const ObjectTemplate& t, Transform*
     BuildScope scope;
     std::vector<GameObject*> roots;
     runtime.BeginLoadBatch();
-    for (const ObjectDesc& d : t.roots) roots.push_back(builder.Build(d, t.file, parent, scope, ""));
+    for (const ObjectDesc& d : t.roots)
+        roots.push_back(builder.Build(d, t.file, parent, scope, ""));
     ResolveReferences(scope);
     runtime.EndLoadBatch(roots);
     return roots;
 }
 
 GameObject* InstantiateRoot(const ObjectTemplate& t, Transform* parent) {
-    if (t.roots.empty()) return nullptr;
+    if (t.roots.empty())
+        return nullptr;
     return InstantiateTemplate(t, parent).front();
 }
 
-bool detail::TemplateRootHas(const ObjectTemplate& t, const std::function<bool(const Component&)>& test) {
-    if (t.roots.empty()) return false;
+bool detail::TemplateRootHas(const ObjectTemplate& t,
+                             const std::function<bool(const Component&)>& test) {
+    if (t.roots.empty())
+        return false;
     for (const ComponentDesc& c : Effective(t.GetRoot()).components) {
-        if (c.type && test(*c.type->prototype)) return true;
+        if (c.type && test(*c.type->prototype))
+            return true;
     }
     return false;
 }

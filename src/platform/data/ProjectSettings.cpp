@@ -62,7 +62,8 @@ int ProjectSettings::NameToLayer(std::string_view name) const {
 }
 
 std::string ProjectSettings::LayerToName(int layer) const {
-    return (layer >= 0 && layer < static_cast<int>(layers_.size())) ? layers_[layer] : std::string{};
+    return (layer >= 0 && layer < static_cast<int>(layers_.size())) ? layers_[layer]
+                                                                    : std::string{};
 }
 
 bool ProjectSettings::HasTag(std::string_view tag) const {
@@ -79,7 +80,8 @@ LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     LayerMask m;
     for (std::string_view n : names) {
         const int layer = NameToLayer(n);
-        if (layer >= 0) m.value |= 1u << layer;
+        if (layer >= 0)
+            m.value |= 1u << layer;
     }
     return m;
 }

@@ -47,7 +47,9 @@ public:
 
     class PathScope {
     public:
-        PathScope(ReadContext& ctx, std::string_view key) : ctx_(ctx) { ctx_.path_.emplace_back(key); }
+        PathScope(ReadContext& ctx, std::string_view key) : ctx_(ctx) {
+            ctx_.path_.emplace_back(key);
+        }
         PathScope(ReadContext& ctx, std::size_t index) : ctx_(ctx) {
             ctx_.path_.push_back(std::to_string(index));
         }
@@ -65,8 +67,9 @@ public:
                                 std::function<std::string(GameObject*)> bind) = 0;
     // Whether an object path names an object of this file and, if `componentTest` is
     // given, whether that object has a component passing it. "" when fine.
-    virtual std::string CheckReference(std::string_view objectPath,
-                                       const std::function<bool(const Component&)>& componentTest) = 0;
+    virtual std::string CheckReference(
+        std::string_view objectPath,
+        const std::function<bool(const Component&)>& componentTest) = 0;
     // The template at an assets-relative path, or null after recording an error.
     virtual std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path) = 0;
     // Checks that an assets-relative path stays inside assets/ and exists. "" when fine.
@@ -88,15 +91,14 @@ namespace detail {
 std::string DescribeJson(const Json& v);
 
 template <class F, class Owner>
-FieldInfo MakeField(std::string name, F Owner::* member) {
-    return FieldInfo{
-        std::move(name),
-        [member](void* object, const Json& value, ReadContext& ctx) {
-            FieldCodec<F>::Read(static_cast<Owner*>(object)->*member, value, ctx);
-        },
-        [member](const void* object) {
-            return FieldCodec<F>::Write(static_cast<const Owner*>(object)->*member);
-        }};
+FieldInfo MakeField(std::string name, F Owner::*member) {
+    return FieldInfo{std::move(name),
+                     [member](void* object, const Json& value, ReadContext& ctx) {
+                         FieldCodec<F>::Read(static_cast<Owner*>(object)->*member, value, ctx);
+                     },
+                     [member](const void* object) {
+                         return FieldCodec<F>::Write(static_cast<const Owner*>(object)->*member);
+                     }};
 }
 
 template <class T>
@@ -132,7 +134,7 @@ class StructBuilder {
 public:
     explicit StructBuilder(StructInfo& info) : info_(info) {}
     template <class F>
-    StructBuilder& Field(std::string name, F S::* member) {
+    StructBuilder& Field(std::string name, F S::*member) {
         info_.fields.push_back(detail::MakeField(std::move(name), member));
         return *this;
     }
@@ -147,33 +149,35 @@ public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F, class Owner>
-        requires std::is_base_of_v<Owner, T>
-    TypeBuilder& Field(std::string name, F Owner::* member) {
-        info_.fields.push_back(detail::MakeField<F, T>(std::move(name), static_cast<F T::*>(member)));
+    requires std::is_base_of_v<Owner, T> TypeBuilder& Field(std::string name, F Owner::*member) {
+        info_.fields.push_back(
+            detail::MakeField<F, T>(std::move(name), static_cast<F T::*>(member)));
         return *this;
     }
 
     template <class G, class S>
     TypeBuilder& Property(std::string name, G (T::*getter)() const, void (T::*setter)(S)) {
         using F = std::remove_cvref_t<G>;
-        info_.fields.push_back(FieldInfo{
-            std::move(name),
-            [getter, setter](void* object, const Json& value, ReadContext& ctx) {
-                T& t = *static_cast<T*>(object);
-                F v = (t.*getter)();
-                FieldCodec<F>::Read(v, value, ctx);
-                (t.*setter)(v);
-            },
-            [getter](const void* object) {
-                return FieldCodec<F>::Write((static_cast<const T*>(object)->*getter)());
-            }});
+        info_.fields.push_back(
+            FieldInfo{std::move(name),
+                      [getter, setter](void* object, const Json& value, ReadContext& ctx) {
+                          T& t = *static_cast<T*>(object);
+                          F v = (t.*getter)();
+                          FieldCodec<F>::Read(v, value, ctx);
+                          (t.*setter)(v);
+                      },
+                      [getter](const void* object) {
+                          return FieldCodec<F>::Write((static_cast<const T*>(object)->*getter)());
+                      }});
         return *this;
     }
 
     template <class... A>
     TypeBuilder& Operation(std::string name, void (T::*method)(A...)) {
         info_.operations.push_back(OperationInfo{
-            std::move(name), {detail::ArgKindOf<A>()...}, false,
+            std::move(name),
+            {detail::ArgKindOf<A>()...},
+            false,
             [method](Component* target, const std::vector<ArgValue>& args) {
                 Invoke(static_cast<T*>(target), method, args, std::index_sequence_for<A...>{});
             }});
@@ -182,11 +186,13 @@ public:
 
     template <class... A>
     TypeBuilder& Operation(std::string name, void (*fn)(A...)) {
-        info_.operations.push_back(OperationInfo{
-            std::move(name), {detail::ArgKindOf<A>()...}, true,
-            [fn](Component*, const std::vector<ArgValue>& args) {
-                InvokeStatic(fn, args, std::index_sequence_for<A...>{});
-            }});
+        info_.operations.push_back(
+            OperationInfo{std::move(name),
+                          {detail::ArgKindOf<A>()...},
+                          true,
+                          [fn](Component*, const std::vector<ArgValue>& args) {
+                              InvokeStatic(fn, args, std::index_sequence_for<A...>{});
+                          }});
         return *this;
     }
 
@@ -208,7 +214,8 @@ private:
 template <class T>
 void TypeRegistry::Register(std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "only components are registered");
-    if (Find(std::type_index(typeid(T)))) return;
+    if (Find(std::type_index(typeid(T))))
+        return;
     TypeInfo& info = Add(std::move(name), std::type_index(typeid(T)));
     info.create = [] { return std::make_unique<T>(); };
     info.prototype = std::make_unique<T>();
@@ -219,17 +226,20 @@ void TypeRegistry::Register(std::string name) {
 // ---- codecs ----
 
 template <class T>
-    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+requires std::is_arithmetic_v<T> || std::is_enum_v<T>
 struct FieldCodec<T> {
     static void Read(T& out, const Json& v, ReadContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (!v.is_boolean()) return ctx.Error("expected true or false, found " + detail::DescribeJson(v));
+            if (!v.is_boolean())
+                return ctx.Error("expected true or false, found " + detail::DescribeJson(v));
             out = v.get<bool>();
         } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
-            if (!v.is_number_integer()) return ctx.Error("expected an integer, found " + detail::DescribeJson(v));
+            if (!v.is_number_integer())
+                return ctx.Error("expected an integer, found " + detail::DescribeJson(v));
             out = static_cast<T>(v.get<long long>());
         } else {
-            if (!v.is_number()) return ctx.Error("expected a number, found " + detail::DescribeJson(v));
+            if (!v.is_number())
+                return ctx.Error("expected a number, found " + detail::DescribeJson(v));
             out = v.get<T>();
         }
     }
@@ -277,7 +287,8 @@ struct FieldCodec<Color> {
 template <class E>
 struct FieldCodec<std::vector<E>> {
     static void Read(std::vector<E>& out, const Json& v, ReadContext& ctx) {
-        if (!v.is_array()) return ctx.Error("expected an array, found " + detail::DescribeJson(v));
+        if (!v.is_array())
+            return ctx.Error("expected an array, found " + detail::DescribeJson(v));
         out.clear();
         out.resize(v.size());
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -287,7 +298,8 @@ struct FieldCodec<std::vector<E>> {
     }
     static Json Write(const std::vector<E>& v) {
         Json a = Json::array();
-        for (const E& e : v) a.push_back(FieldCodec<E>::Write(e));
+        for (const E& e : v)
+            a.push_back(FieldCodec<E>::Write(e));
         return a;
     }
 };
@@ -304,7 +316,8 @@ struct FieldCodec<Ref<T>> {
             out = nullptr;
             return;
         }
-        if (!v.is_string()) return ctx.Error("expected an object path, found " + detail::DescribeJson(v));
+        if (!v.is_string())
+            return ctx.Error("expected an object path, found " + detail::DescribeJson(v));
         const std::string path = v.get<std::string>();
         std::function<bool(const Component&)> test;
         if constexpr (!std::is_same_v<T, GameObject>) {
@@ -319,7 +332,8 @@ struct FieldCodec<Ref<T>> {
                 *slot = o;
             } else {
                 T* c = o->GetComponent<T>();
-                if (!c) return "the object has no component of the referenced type";
+                if (!c)
+                    return "the object has no component of the referenced type";
                 *slot = c;
             }
             return {};
@@ -327,7 +341,8 @@ struct FieldCodec<Ref<T>> {
     }
     static Json Write(const Ref<T>& r) {
         T* t = r.Get();
-        if (!t) return nullptr;
+        if (!t)
+            return nullptr;
         if constexpr (std::is_same_v<T, GameObject>) {
             return ObjectPathOf(t);
         } else {
@@ -348,9 +363,11 @@ struct FieldCodec<TemplateRef<T>> {
             out = {};
             return;
         }
-        if (!v.is_string()) return ctx.Error("expected a template path, found " + detail::DescribeJson(v));
+        if (!v.is_string())
+            return ctx.Error("expected a template path, found " + detail::DescribeJson(v));
         auto asset = ctx.LoadTemplate(v.get<std::string>());
-        if (!asset) return;
+        if (!asset)
+            return;
         if constexpr (!std::is_same_v<T, GameObject>) {
             if (!detail::TemplateRootHas(*asset, [](const Component& c) {
                     return dynamic_cast<const T*>(&c) != nullptr;
@@ -379,7 +396,9 @@ struct FieldCodec<SceneEvent> {
 };
 
 template <class S>
-    requires requires(StructBuilder<S>& b) { S::Reflect(b); }
+requires requires(StructBuilder<S>& b) {
+    S::Reflect(b);
+}
 struct FieldCodec<S> {
     static const StructInfo& Info() {
         static const StructInfo info = [] {
@@ -391,12 +410,14 @@ struct FieldCodec<S> {
         return info;
     }
     static void Read(S& out, const Json& v, ReadContext& ctx) {
-        if (!v.is_object()) return ctx.Error("expected an object, found " + detail::DescribeJson(v));
+        if (!v.is_object())
+            return ctx.Error("expected an object, found " + detail::DescribeJson(v));
         for (const auto& [key, value] : v.items()) {
             ReadContext::PathScope scope(ctx, key);
             const FieldInfo* f = nullptr;
             for (const FieldInfo& fi : Info().fields) {
-                if (fi.name == key) f = &fi;
+                if (fi.name == key)
+                    f = &fi;
             }
             if (!f) {
                 ctx.Error("unknown field '" + key + "'");
@@ -407,7 +428,8 @@ struct FieldCodec<S> {
     }
     static Json Write(const S& s) {
         Json o = Json::object();
-        for (const FieldInfo& f : Info().fields) o[f.name] = f.write(&s);
+        for (const FieldInfo& f : Info().fields)
+            o[f.name] = f.write(&s);
         return o;
     }
 };

@@ -9,7 +9,8 @@ void SceneEvent::Invoke() const {
     // Copy: a call may rewire this event (or destroy its owner).
     const std::vector<Call> calls = calls_;
     for (const Call& c : calls) {
-        if (!c.operation) continue;
+        if (!c.operation)
+            continue;
         if (c.operation->isStatic) {
             c.operation->invoke(nullptr, c.args);
         } else if (Component* target = c.target.Get()) {
@@ -23,10 +24,14 @@ namespace {
 
 const char* KindName(ArgKind k) {
     switch (k) {
-        case ArgKind::Bool: return "true or false";
-        case ArgKind::Int: return "an integer";
-        case ArgKind::Float: return "a number";
-        case ArgKind::String: return "a text";
+        case ArgKind::Bool:
+            return "true or false";
+        case ArgKind::Int:
+            return "an integer";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::String:
+            return "a text";
     }
     return "";
 }
@@ -34,19 +39,23 @@ const char* KindName(ArgKind k) {
 bool ReadArg(const Json& v, ArgKind kind, ArgValue& out) {
     switch (kind) {
         case ArgKind::Bool:
-            if (!v.is_boolean()) return false;
+            if (!v.is_boolean())
+                return false;
             out = v.get<bool>();
             return true;
         case ArgKind::Int:
-            if (!v.is_number_integer()) return false;
+            if (!v.is_number_integer())
+                return false;
             out = v.get<int>();
             return true;
         case ArgKind::Float:
-            if (!v.is_number()) return false;
+            if (!v.is_number())
+                return false;
             out = v.get<float>();
             return true;
         case ArgKind::String:
-            if (!v.is_string()) return false;
+            if (!v.is_string())
+                return false;
             out = v.get<std::string>();
             return true;
     }
@@ -61,7 +70,8 @@ Json WriteArg(const ArgValue& a) {
 
 void FieldCodec<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadContext& ctx) {
     out = SceneEvent{};
-    if (!v.is_array()) return ctx.Error("expected an array of calls, found " + detail::DescribeJson(v));
+    if (!v.is_array())
+        return ctx.Error("expected an array of calls, found " + detail::DescribeJson(v));
     for (std::size_t i = 0; i < v.size(); ++i) {
         ReadContext::PathScope item(ctx, i);
         const Json& call = v[i];
@@ -83,7 +93,8 @@ void FieldCodec<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadContext& c
         }
         const std::string m = method->get<std::string>();
         const std::size_t dot = m.rfind('.');
-        const TypeInfo* type = dot == std::string::npos ? nullptr : TypeRegistry::Instance().Find(m.substr(0, dot));
+        const TypeInfo* type =
+            dot == std::string::npos ? nullptr : TypeRegistry::Instance().Find(m.substr(0, dot));
         const OperationInfo* op = type ? type->FindOperation(m.substr(dot + 1)) : nullptr;
         if (!op) {
             ReadContext::PathScope k(ctx, "method");
@@ -110,7 +121,8 @@ void FieldCodec<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadContext& c
                 }
                 bound.args.push_back(std::move(value));
             }
-            if (!ok) continue;
+            if (!ok)
+                continue;
         }
         const auto target = call.find("target");
         if (op->isStatic) {
@@ -133,15 +145,16 @@ void FieldCodec<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadContext& c
         const std::size_t index = out.GetCalls().size();
         out.AddCall(std::move(bound));
         SceneEvent* event = &out;
-        ctx.DeferReference(target->get<std::string>(), [event, index, wanted](GameObject* o) -> std::string {
-            for (const auto& c : o->GetComponents()) {
-                if (std::type_index(typeid(*c)) == wanted) {
-                    event->SetCallTarget(index, c.get());
-                    return {};
-                }
-            }
-            return "the target has no component for this call";
-        });
+        ctx.DeferReference(target->get<std::string>(),
+                           [event, index, wanted](GameObject* o) -> std::string {
+                               for (const auto& c : o->GetComponents()) {
+                                   if (std::type_index(typeid(*c)) == wanted) {
+                                       event->SetCallTarget(index, c.get());
+                                       return {};
+                                   }
+                               }
+                               return "the target has no component for this call";
+                           });
     }
 }
 
@@ -149,9 +162,11 @@ Json FieldCodec<SceneEvent>::Write(const SceneEvent& e) {
     Json calls = Json::array();
     for (const SceneEvent::Call& c : e.GetCalls()) {
         Json call = {{"method", c.typeName + "." + (c.operation ? c.operation->name : "")}};
-        if (Component* t = c.target.Get()) call["target"] = ObjectPathOf(&t->GetGameObject());
+        if (Component* t = c.target.Get())
+            call["target"] = ObjectPathOf(&t->GetGameObject());
         Json args = Json::array();
-        for (const ArgValue& a : c.args) args.push_back(WriteArg(a));
+        for (const ArgValue& a : c.args)
+            args.push_back(WriteArg(a));
         call["args"] = std::move(args);
         calls.push_back(std::move(call));
     }

@@ -34,13 +34,17 @@ Json Describe(const GameObject& o) {
     Json components = Json::array();
     for (const auto& c : o.GetComponents()) {
         const TypeInfo* type = TypeRegistry::Instance().Find(*c);
-        if (!type) continue;  // the Transform and unregistered helpers
+        if (!type)
+            continue;  // the Transform and unregistered helpers
         Json fields = Json::object();
-        for (const FieldInfo& f : type->fields) fields[f.name] = f.write(c.get());
-        components.push_back({{"type", type->name}, {"enabled", c->IsEnabled()}, {"fields", std::move(fields)}});
+        for (const FieldInfo& f : type->fields)
+            fields[f.name] = f.write(c.get());
+        components.push_back(
+            {{"type", type->name}, {"enabled", c->IsEnabled()}, {"fields", std::move(fields)}});
     }
     record["components"] = std::move(components);
-    for (const auto& extend : GetExtensions().objects) extend(o, record);
+    for (const auto& extend : GetExtensions().objects)
+        extend(o, record);
     return record;
 }
 
@@ -49,11 +53,15 @@ Json Describe(const GameObject& o) {
 Json Snapshot::Take(const Runtime& runtime) {
     Json objects = Json::array();
     runtime.ForEachObject([&objects](const GameObject& o) {
-        if (!o.IsBeingDestroyed()) objects.push_back(Describe(o));
+        if (!o.IsBeingDestroyed())
+            objects.push_back(Describe(o));
     });
     Json statics = Json::object();
-    for (const auto& [name, read] : GetExtensions().statics) statics[name] = read();
-    return {{"time", runtime.GetClock().time}, {"objects", std::move(objects)}, {"statics", std::move(statics)}};
+    for (const auto& [name, read] : GetExtensions().statics)
+        statics[name] = read();
+    return {{"time", runtime.GetClock().time},
+            {"objects", std::move(objects)},
+            {"statics", std::move(statics)}};
 }
 
 void Snapshot::AddObjectExtension(std::function<void(const GameObject&, Json&)> extension) {

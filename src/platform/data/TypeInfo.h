@@ -45,13 +45,15 @@ struct TypeInfo {
 
     [[nodiscard]] const FieldInfo* FindField(std::string_view field) const {
         for (const FieldInfo& f : fields) {
-            if (f.name == field) return &f;
+            if (f.name == field)
+                return &f;
         }
         return nullptr;
     }
     [[nodiscard]] const OperationInfo* FindOperation(std::string_view op) const {
         for (const OperationInfo& o : operations) {
-            if (o.name == op) return &o;
+            if (o.name == op)
+                return &o;
         }
         return nullptr;
     }

@@ -30,6 +30,8 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::Find(const Component& c) const { return Find(std::type_index(typeid(c))); }
+const TypeInfo* TypeRegistry::Find(const Component& c) const {
+    return Find(std::type_index(typeid(c)));
+}
 
 }  // namespace Platform

@@ -10,7 +10,8 @@ LoadErrors ValidateAssets(AssetLibrary& assets) {
     for (const char* folder : {"scenes", "templates", "levels"}) {
         const std::filesystem::path dir = assets.GetRoot() / folder;
         std::error_code ec;
-        if (!std::filesystem::is_directory(dir, ec)) continue;
+        if (!std::filesystem::is_directory(dir, ec))
+            continue;
         std::vector<std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
             if (entry.is_regular_file() && entry.path().extension() == ".json") {
@@ -18,7 +19,8 @@ LoadErrors ValidateAssets(AssetLibrary& assets) {
             }
         }
         std::sort(files.begin(), files.end());
-        for (const std::string& f : files) (void)assets.LoadTemplate(f);
+        for (const std::string& f : files)
+            (void)assets.LoadTemplate(f);
     }
     return assets.GetErrors();
 }

@@ -24,10 +24,14 @@ spdlog::logger& Logger() {
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
-        case Level::Debug: return spdlog::level::debug;
-        case Level::Info: return spdlog::level::info;
-        case Level::Warning: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
+        case Level::Debug:
+            return spdlog::level::debug;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Warning:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -35,7 +39,8 @@ spdlog::level::level_enum ToSpd(Level level) {
 }  // namespace
 
 void Write(Level level, std::string_view message) {
-    if (Capture()) Capture()(level, message);
+    if (Capture())
+        Capture()(level, message);
     Logger().log(ToSpd(level), message);
 }
 
@@ -43,6 +48,8 @@ void SetCapture(std::function<void(Level, std::string_view)> capture) {
     Capture() = std::move(capture);
 }
 
-void SetConsoleLevel(Level level) { Logger().set_level(ToSpd(level)); }
+void SetConsoleLevel(Level level) {
+    Logger().set_level(ToSpd(level));
+}
 
 }  // namespace Platform::Log

@@ -11,9 +11,11 @@ namespace {
 
 float NormalizeAngle(float degrees) {
     float a = std::fmod(degrees, 360.0f);
-    if (a < 0) a += 360.0f;
+    if (a < 0)
+        a += 360.0f;
     // Values within rounding of a full turn read as 0, as data authors expect.
-    if (a > 359.9999f) a = 0;
+    if (a > 359.9999f)
+        a = 0;
     return a + 0.0f;  // no negative zero in snapshots
 }
 
@@ -28,7 +30,8 @@ Quaternion Quaternion::Euler(Vector3 d) {
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const Vector3 n = axis.Normalized();
-    if (n.SqrMagnitude() == 0) return Identity();
+    if (n.SqrMagnitude() == 0)
+        return Identity();
     const float half = degrees * Mathf::Deg2Rad * 0.5f;
     const float s = std::sin(half);
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
@@ -62,13 +65,15 @@ Vector3 Quaternion::EulerAngles() const {
 
 Quaternion Quaternion::Normalized() const {
     const float m = std::sqrt(Dot(*this, *this));
-    if (m < 1e-8f) return Identity();
+    if (m < 1e-8f)
+        return Identity();
     return {x / m, y / m, z / m, w / m};
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     const Vector3 f = forward.Normalized();
-    if (f.SqrMagnitude() == 0) return Identity();
+    if (f.SqrMagnitude() == 0)
+        return Identity();
     Vector3 r = Vector3::Cross(up, f).Normalized();
     if (r.SqrMagnitude() == 0) {
         // Forward parallel to up: any right-hand axis perpendicular to forward will do.
@@ -105,7 +110,8 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     const float d = Vector3::Dot(a, b);
     if (d < -0.999999f) {
         Vector3 axis = Vector3::Cross(Vector3::Right(), a);
-        if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::Up(), a);
+        if (axis.SqrMagnitude() < 1e-6f)
+            axis = Vector3::Cross(Vector3::Up(), a);
         return AngleAxis(180, axis);
     }
     const Vector3 c = Vector3::Cross(a, b);
@@ -138,7 +144,8 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
     t = Mathf::Clamp01(t);
-    if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
+    if (Dot(a, b) < 0)
+        b = {-b.x, -b.y, -b.z, -b.w};
     return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                       a.w + (b.w - a.w) * t}
         .Normalized();
@@ -151,7 +158,8 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegrees) {
     const float angle = Angle(from, to);
-    if (angle == 0) return to;
+    if (angle == 0)
+        return to;
     return SlerpUnclamped(from, to, std::min(1.0f, maxDegrees / angle));
 }
 

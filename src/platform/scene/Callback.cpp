@@ -17,9 +17,11 @@ void CallbackList::Add(const Callback& c) {
 }
 
 void CallbackList::Remove(const Callback& c) {
-    if (!entries_) return;
+    if (!entries_)
+        return;
     const auto last = std::find(entries_->rbegin(), entries_->rend(), c);
-    if (last == entries_->rend()) return;
+    if (last == entries_->rend())
+        return;
     auto next = std::make_shared<std::vector<Callback>>(*entries_);
     next->erase(next->begin() + (std::distance(last, entries_->rend()) - 1));
     if (next->empty()) {
@@ -39,8 +41,10 @@ void CallbackList::Assign(const Callback& c) {
 
 void CallbackList::Invoke() const {
     const auto snapshot = entries_;
-    if (!snapshot) return;
-    for (const Callback& c : *snapshot) c();
+    if (!snapshot)
+        return;
+    for (const Callback& c : *snapshot)
+        c();
 }
 
 const Callback& CallbackList::Nothing() {

@@ -33,7 +33,8 @@ public:
         c.target_ = &target;
         static_assert(sizeof(method) <= sizeof(c.method_), "member pointer too large");
         std::memcpy(c.method_.data(), &method, sizeof(method));
-        if constexpr (std::is_base_of_v<Object, T>) c.guard_ = target.GetId();
+        if constexpr (std::is_base_of_v<Object, T>)
+            c.guard_ = target.GetId();
         c.fn_ = [t = &target, method] { (t->*method)(); };
         return c;
     }
@@ -63,8 +64,10 @@ public:
     }
 
     void operator()() const {
-        if (guard_.generation != 0 && !Object::Resolve(guard_)) return;
-        if (fn_) fn_();
+        if (guard_.generation != 0 && !Object::Resolve(guard_))
+            return;
+        if (fn_)
+            fn_();
     }
     [[nodiscard]] bool IsEmpty() const { return !fn_; }
 

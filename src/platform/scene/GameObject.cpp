@@ -15,7 +15,9 @@ GameObject::GameObject(Scene& scene, std::string name) : name_(std::move(name)),
 
 GameObject::~GameObject() = default;
 
-Runtime& GameObject::GetRuntime() const { return scene_->GetRuntime(); }
+Runtime& GameObject::GetRuntime() const {
+    return scene_->GetRuntime();
+}
 
 void GameObject::SetLayer(int layer) {
     assert(layer >= 0 && layer < 32 && "layers are 0..31");
@@ -24,13 +26,15 @@ void GameObject::SetLayer(int layer) {
 
 bool GameObject::IsActiveInHierarchy() const {
     for (const Transform* t = transform_; t; t = t->GetParent()) {
-        if (!t->GetGameObject().activeSelf_) return false;
+        if (!t->GetGameObject().activeSelf_)
+            return false;
     }
     return true;
 }
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
     GetRuntime().OnActiveChanged(*this);
 }
@@ -47,12 +51,19 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 // --- Component members that need the object ---
 
-Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
-const std::string& Component::GetName() const { return gameObject_->GetName(); }
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+Transform& Component::GetTransform() const {
+    return gameObject_->GetTransform();
+}
+const std::string& Component::GetName() const {
+    return gameObject_->GetName();
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
     gameObject_->GetRuntime().OnEnabledChanged(*this);
 }
@@ -65,7 +76,9 @@ void Component::StartRoutine(Routine routine) {
     gameObject_->GetRuntime().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopAllRoutines() { gameObject_->GetRuntime().StopRoutines(*this); }
+void Component::StopAllRoutines() {
+    gameObject_->GetRuntime().StopRoutines(*this);
+}
 
 void Routine::promise_type::unhandled_exception() noexcept {
     assert(false && "a routine threw; game code does not throw");
@@ -78,18 +91,22 @@ Scene::~Scene() = default;
 std::vector<GameObject*> Scene::GetRootObjects() const {
     std::vector<GameObject*> roots;
     for (const auto& o : objects_) {
-        if (!o->GetTransform().GetParent()) roots.push_back(o.get());
+        if (!o->GetTransform().GetParent())
+            roots.push_back(o.get());
     }
     return roots;
 }
 
 GameObject* Scene::FindByPath(std::string_view path) const {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     const std::size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
     for (const auto& o : objects_) {
-        if (o->GetTransform().GetParent() || o->GetName() != rootName) continue;
-        if (slash == std::string_view::npos) return o.get();
+        if (o->GetTransform().GetParent() || o->GetName() != rootName)
+            continue;
+        if (slash == std::string_view::npos)
+            return o.get();
         if (Transform* t = o->GetTransform().Find(path.substr(slash + 1))) {
             return &t->GetGameObject();
         }

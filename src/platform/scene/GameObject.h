@@ -50,14 +50,16 @@ public:
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
+                return t;
         }
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
+                out.push_back(t);
         }
     }
     // This object first, then its children depth first; inactive ones only if asked.
@@ -82,7 +84,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
-    bool freed_ = false;  // set just before the scene frees it
+    bool freed_ = false;    // set just before the scene frees it
     Scene* scene_;          // owner
     Transform* transform_;  // owned by components_[0]
     std::vector<std::unique_ptr<Component>> components_;

@@ -42,13 +42,15 @@ Object::~Object() {
     Table& t = GetTable();
     Slot& s = t.slots[id_.index];
     s.object = nullptr;
-    if (++s.generation == 0) s.generation = 1;
+    if (++s.generation == 0)
+        s.generation = 1;
     t.freeSlots.push_back(id_.index);
 }
 
 Object* Object::Resolve(ObjectId id) {
     const Table& t = GetTable();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
+    if (id.index == 0 || id.index >= t.slots.size())
+        return nullptr;
     const Slot& s = t.slots[id.index];
     return s.generation == id.generation ? s.object : nullptr;
 }

@@ -46,13 +46,15 @@ public:
     [[nodiscard]] bool IsDone() const { return !handle_ || handle_.done(); }
     [[nodiscard]] float PendingWait() const { return handle_ ? handle_.promise().wait : 0; }
     void Resume() {
-        if (!IsDone()) handle_.resume();
+        if (!IsDone())
+            handle_.resume();
     }
 
 private:
     explicit Routine(Handle h) : handle_(h) {}
     void Reset() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
     Handle handle_;

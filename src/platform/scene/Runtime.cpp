@@ -26,7 +26,8 @@ Runtime::~Runtime() {
     UnloadScene(*activeScene_);
     UnloadScene(*persistentScene_);
     services_.clear();
-    if (current == this) current = nullptr;
+    if (current == this)
+        current = nullptr;
 }
 
 Runtime& Runtime::Current() {
@@ -34,7 +35,9 @@ Runtime& Runtime::Current() {
     return *current;
 }
 
-bool Runtime::HasCurrent() { return current != nullptr; }
+bool Runtime::HasCurrent() {
+    return current != nullptr;
+}
 
 // --- frames ---
 
@@ -43,7 +46,8 @@ void Runtime::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
 }
 
 void Runtime::RunPhase(FramePhase phase) {
-    for (const auto& hook : phaseHooks_[static_cast<int>(phase)]) hook();
+    for (const auto& hook : phaseHooks_[static_cast<int>(phase)])
+        hook();
 }
 
 void Runtime::Frame(float frameTime) {
@@ -77,12 +81,15 @@ void Runtime::RunStarts() {
         batch.swap(startQueue_);
         for (const Ref<Component>& ref : batch) {
             Component* c = ref.Get();
-            if (!c || !c->startQueued_) continue;
+            if (!c || !c->startQueued_)
+                continue;
             c->startQueued_ = false;
-            if (!c->live_ || c->started_) continue;
+            if (!c->live_ || c->started_)
+                continue;
             c->started_ = true;
             c->Start();
-            if (c->live_) RegisterFrameLists(*c);
+            if (c->live_)
+                RegisterFrameLists(*c);
         }
     }
 }
@@ -112,13 +119,15 @@ void Runtime::RunUpdates(std::vector<Component*>& list, bool late) {
         }
         holes = holes || !list[i];
     }
-    if (holes) Compact(list, late);
+    if (holes)
+        Compact(list, late);
 }
 
 void Runtime::Compact(std::vector<Component*>& list, bool late) {
     std::size_t out = 0;
     for (Component* c : list) {
-        if (!c) continue;
+        if (!c)
+            continue;
         (late ? c->lateUpdateSlot_ : c->updateSlot_) = static_cast<int>(out);
         list[out++] = c;
     }
@@ -137,7 +146,8 @@ void Runtime::RegisterFrameLists(Component& c) {
 }
 
 void Runtime::UnregisterFrameLists(Component& c) {
-    if (c.updateSlot_ >= 0) updateList_[static_cast<std::size_t>(c.updateSlot_)] = nullptr;
+    if (c.updateSlot_ >= 0)
+        updateList_[static_cast<std::size_t>(c.updateSlot_)] = nullptr;
     if (c.lateUpdateSlot_ >= 0) {
         lateUpdateList_[static_cast<std::size_t>(c.lateUpdateSlot_)] = nullptr;
     }
@@ -149,19 +159,23 @@ void Runtime::UnregisterFrameLists(Component& c) {
 
 void Runtime::StartRoutine(Component& host, Routine routine) {
     // The body has already run up to its first wait (or its end).
-    if (routine.IsDone()) return;
-    if (host.destroyed_ || !host.GetGameObject().IsActiveInHierarchy()) return;
+    if (routine.IsDone())
+        return;
+    if (host.destroyed_ || !host.GetGameObject().IsActiveInHierarchy())
+        return;
     const double wake = clock_.time + routine.PendingWait();
     ++host.routineCount_;
     routines_.push_back({&host, std::move(routine), wake});
 }
 
 void Runtime::StopRoutines(Component& host) {
-    if (host.routineCount_ == 0) return;
+    if (host.routineCount_ == 0)
+        return;
     // Entries are only emptied here; RunRoutines sweeps them, so this is safe to call
     // from inside a routine.
     for (RoutineEntry& e : routines_) {
-        if (e.host != &host) continue;
+        if (e.host != &host)
+            continue;
         e.host = nullptr;
         Routine dropped = std::move(e.routine);
     }
@@ -172,7 +186,8 @@ void Runtime::RunRoutines() {
     // Routines started while resuming others wait for the next frame.
     const std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
-        if (!routines_[i].host || routines_[i].wakeTime > clock_.time + kTimeEpsilon) continue;
+        if (!routines_[i].host || routines_[i].wakeTime > clock_.time + kTimeEpsilon)
+            continue;
         Component* host = routines_[i].host;
         // Resume from a moved-out routine: the body may start routines and grow the vector.
         Routine r = std::move(routines_[i].routine);
@@ -195,41 +210,51 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
     auto object = std::unique_ptr<GameObject>(new GameObject(scene, std::move(name)));
     GameObject& o = *object;
     scene.objects_.push_back(std::move(object));
-    if (parent) o.GetTransform().SetParent(parent, false);
-    if (loadDepth_ == 0) Wake(o);
+    if (parent)
+        o.GetTransform().SetParent(parent, false);
+    if (loadDepth_ == 0)
+        Wake(o);
     return o;
 }
 
 void Runtime::EndLoadBatch(const std::vector<GameObject*>& createdRoots) {
     assert(loadDepth_ > 0);
-    if (--loadDepth_ > 0) return;
+    if (--loadDepth_ > 0)
+        return;
     for (GameObject* root : createdRoots) {
-        if (root->IsActiveInHierarchy()) Wake(*root);
+        if (root->IsActiveInHierarchy())
+            Wake(*root);
     }
 }
 
 void Runtime::OnComponentAdded(Component& c) {
-    if (loadDepth_ > 0 || !c.GetGameObject().IsActiveInHierarchy()) return;
+    if (loadDepth_ > 0 || !c.GetGameObject().IsActiveInHierarchy())
+        return;
     c.awoken_ = true;
     c.Awake();
-    if (c.enabled_ && !c.destroyed_) Enable(c);
+    if (c.enabled_ && !c.destroyed_)
+        Enable(c);
 }
 
 // Awake and enable an active tree, parents before children.
 void Runtime::Wake(GameObject& object) {
-    if (!object.activeSelf_ || object.destroyPending_) return;
+    if (!object.activeSelf_ || object.destroyPending_)
+        return;
     // Index loops: hooks may add components or children.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
-        if (c.destroyed_) continue;
+        if (c.destroyed_)
+            continue;
         if (!c.awoken_) {
             c.awoken_ = true;
             c.Awake();
         }
-        if (c.enabled_ && !c.live_ && !c.destroyed_ && object.IsActiveInHierarchy()) Enable(c);
+        if (c.enabled_ && !c.live_ && !c.destroyed_ && object.IsActiveInHierarchy())
+            Enable(c);
     }
     const auto children = object.GetTransform().GetChildren();
-    for (Transform* child : children) Wake(child->GetGameObject());
+    for (Transform* child : children)
+        Wake(child->GetGameObject());
 }
 
 void Runtime::SetLive(GameObject& object, bool live) {
@@ -239,23 +264,28 @@ void Runtime::SetLive(GameObject& object, bool live) {
     }
     for (const auto& c : object.components_) {
         StopRoutines(*c);
-        if (c->live_) Disable(*c);
+        if (c->live_)
+            Disable(*c);
     }
     const auto children = object.GetTransform().GetChildren();
     for (Transform* child : children) {
-        if (child->GetGameObject().activeSelf_) SetLive(child->GetGameObject(), false);
+        if (child->GetGameObject().activeSelf_)
+            SetLive(child->GetGameObject(), false);
     }
 }
 
 void Runtime::OnActiveChanged(GameObject& object) {
-    if (loadDepth_ > 0) return;
+    if (loadDepth_ > 0)
+        return;
     const Transform* parent = object.GetTransform().GetParent();
-    if (parent && !parent->GetGameObject().IsActiveInHierarchy()) return;  // nothing changes
+    if (parent && !parent->GetGameObject().IsActiveInHierarchy())
+        return;  // nothing changes
     SetLive(object, object.activeSelf_);
 }
 
 void Runtime::OnEnabledChanged(Component& c) {
-    if (!c.awoken_ || c.destroyed_) return;
+    if (!c.awoken_ || c.destroyed_)
+        return;
     if (c.enabled_ && !c.live_ && c.GetGameObject().IsActiveInHierarchy()) {
         Enable(c);
     } else if (!c.enabled_ && c.live_) {
@@ -266,7 +296,8 @@ void Runtime::OnEnabledChanged(Component& c) {
 void Runtime::Enable(Component& c) {
     c.live_ = true;
     c.OnEnable();
-    if (!c.live_) return;  // disabled itself
+    if (!c.live_)
+        return;  // disabled itself
     if (c.started_) {
         RegisterFrameLists(c);
     } else if (!c.startQueued_) {
@@ -282,7 +313,8 @@ void Runtime::Disable(Component& c) {
 }
 
 void Runtime::Destroy(GameObject& object) {
-    if (object.destroyPending_) return;
+    if (object.destroyPending_)
+        return;
     object.destroyPending_ = true;
     destroyObjects_.emplace_back(object);
 }
@@ -292,7 +324,8 @@ void Runtime::Destroy(Component& component) {
         Destroy(component.GetGameObject());
         return;
     }
-    if (component.destroyed_) return;
+    if (component.destroyed_)
+        return;
     destroyComponents_.emplace_back(component);
 }
 
@@ -303,18 +336,22 @@ void Runtime::RunDestroys() {
         components.swap(destroyComponents_);
         for (const Ref<Component>& ref : components) {
             Component* c = ref.Get();
-            if (!c || c->destroyed_) continue;
+            if (!c || c->destroyed_)
+                continue;
             StopRoutines(*c);
-            if (c->live_) Disable(*c);
+            if (c->live_)
+                Disable(*c);
             c->destroyed_ = true;
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_)
+                c->OnDestroy();
             auto& list = c->GetGameObject().components_;
             std::erase_if(list, [c](const auto& p) { return p.get() == c; });
         }
         std::vector<Ref<GameObject>> objects;
         objects.swap(destroyObjects_);
         for (const Ref<GameObject>& ref : objects) {
-            if (GameObject* o = ref.Get()) DestroyNow(*o);
+            if (GameObject* o = ref.Get())
+                DestroyNow(*o);
         }
     }
 }
@@ -333,19 +370,23 @@ void Runtime::CollectTree(GameObject& root, std::vector<GameObject*>& tree) {
 
 // Disables, then notifies, every object of `tree`; they stay allocated.
 void Runtime::RunDestroyHooks(const std::vector<GameObject*>& tree) {
-    for (GameObject* o : tree) o->destroyPending_ = true;
+    for (GameObject* o : tree)
+        o->destroyPending_ = true;
     for (GameObject* o : tree) {
         for (const auto& c : o->components_) {
             StopRoutines(*c);
-            if (c->live_) Disable(*c);
+            if (c->live_)
+                Disable(*c);
         }
     }
     for (GameObject* o : tree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            if (c.destroyed_) continue;
+            if (c.destroyed_)
+                continue;
             c.destroyed_ = true;
-            if (c.awoken_) c.OnDestroy();
+            if (c.awoken_)
+                c.OnDestroy();
         }
     }
 }
@@ -355,23 +396,28 @@ void Runtime::DestroyNow(GameObject& object) {
     CollectTree(object, tree);
     RunDestroyHooks(tree);
     Transform& t = object.GetTransform();
-    if (t.GetParent()) t.GetParent()->DetachChild(t);
+    if (t.GetParent())
+        t.GetParent()->DetachChild(t);
     t.parent_ = nullptr;
-    for (GameObject* o : tree) o->freed_ = true;
+    for (GameObject* o : tree)
+        o->freed_ = true;
     std::erase_if(object.scene_->objects_, [](const auto& p) { return p->freed_; });
 }
 
 void Runtime::UnloadScene(Scene& scene) {
     std::vector<GameObject*> tree;
-    for (const auto& o : scene.objects_) tree.push_back(o.get());
+    for (const auto& o : scene.objects_)
+        tree.push_back(o.get());
     RunDestroyHooks(tree);
     scene.objects_.clear();
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
     GameObject* root = &object;
-    while (root->GetTransform().GetParent()) root = &root->GetTransform().GetParent()->GetGameObject();
-    if (&root->GetScene() == persistentScene_.get()) return;
+    while (root->GetTransform().GetParent())
+        root = &root->GetTransform().GetParent()->GetGameObject();
+    if (&root->GetScene() == persistentScene_.get())
+        return;
     MoveTree(*root, root->GetScene(), *persistentScene_);
 }
 
@@ -392,7 +438,9 @@ void Runtime::MoveTree(GameObject& root, Scene& from, Scene& to) {
     }
 }
 
-void Runtime::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+void Runtime::LoadScene(std::string name) {
+    pendingScene_ = std::move(name);
+}
 
 void Runtime::LoadSceneNow(std::string name) {
     pendingScene_ = std::move(name);
@@ -400,34 +448,52 @@ void Runtime::LoadSceneNow(std::string name) {
 }
 
 void Runtime::RunSceneLoad() {
-    if (pendingScene_.empty()) return;
+    if (pendingScene_.empty())
+        return;
     const std::string name = std::move(pendingScene_);
     pendingScene_.clear();
     UnloadScene(*activeScene_);
     activeScene_ = std::make_unique<Scene>(*this, name);
     ++sceneLoads_;
-    if (sceneLoader_) sceneLoader_(*this, *activeScene_);
+    if (sceneLoader_)
+        sceneLoader_(*this, *activeScene_);
     // Destroys requested by the new scene's creation hooks still wait for frame end.
 }
 
 void Runtime::Quit() {
-    if (quitDone_) return;
+    if (quitDone_)
+        return;
     quitDone_ = true;
     ForEachObject([](const GameObject& o) {
         for (const auto& c : o.GetComponents()) {
-            if (c->live_) c->OnApplicationQuit();
+            if (c->live_)
+                c->OnApplicationQuit();
         }
     });
 }
 
 // --- Time ---
 
-float Time::DeltaTime() { return Runtime::Current().GetClock().deltaTime; }
-float Time::UnscaledDeltaTime() { return Runtime::Current().GetClock().unscaledDeltaTime; }
-float Time::FixedDeltaTime() { return Runtime::Current().GetClock().fixedDeltaTime; }
-float Time::TimeScale() { return Runtime::Current().GetClock().timeScale; }
-void Time::SetTimeScale(float scale) { Runtime::Current().GetClock().timeScale = scale; }
-double Time::GameTime() { return Runtime::Current().GetClock().time; }
-long Time::FrameCount() { return Runtime::Current().GetClock().frameCount; }
+float Time::DeltaTime() {
+    return Runtime::Current().GetClock().deltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return Runtime::Current().GetClock().unscaledDeltaTime;
+}
+float Time::FixedDeltaTime() {
+    return Runtime::Current().GetClock().fixedDeltaTime;
+}
+float Time::TimeScale() {
+    return Runtime::Current().GetClock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Runtime::Current().GetClock().timeScale = scale;
+}
+double Time::GameTime() {
+    return Runtime::Current().GetClock().time;
+}
+long Time::FrameCount() {
+    return Runtime::Current().GetClock().frameCount;
+}
 
 }  // namespace Platform

@@ -159,7 +159,8 @@ private:
 template <class F>
 void Runtime::ForEachObject(F&& f) const {
     for (const Scene* s : {activeScene_.get(), persistentScene_.get()}) {
-        for (const auto& o : s->GetObjects()) f(*o);
+        for (const auto& o : s->GetObjects())
+            f(*o);
     }
 }
 
@@ -167,8 +168,10 @@ template <class T>
 T* Runtime::FindObjectOfType(bool includeInactive) const {
     for (const Scene* s : {activeScene_.get(), persistentScene_.get()}) {
         for (const auto& o : s->GetObjects()) {
-            if (o->IsBeingDestroyed() || (!includeInactive && !o->IsActiveInHierarchy())) continue;
-            if (T* t = o->template GetComponent<T>()) return t;
+            if (o->IsBeingDestroyed() || (!includeInactive && !o->IsActiveInHierarchy()))
+                continue;
+            if (T* t = o->template GetComponent<T>())
+                return t;
         }
     }
     return nullptr;
@@ -178,16 +181,23 @@ template <class T>
 void Runtime::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
     for (const Scene* s : {activeScene_.get(), persistentScene_.get()}) {
         for (const auto& o : s->GetObjects()) {
-            if (o->IsBeingDestroyed() || (!includeInactive && !o->IsActiveInHierarchy())) continue;
+            if (o->IsBeingDestroyed() || (!includeInactive && !o->IsActiveInHierarchy()))
+                continue;
             o->template GetComponents<T>(out);
         }
     }
 }
 
 // Game-facing shorthands for the current runtime.
-inline void Destroy(GameObject& object) { Runtime::Current().Destroy(object); }
-inline void Destroy(Component& component) { Runtime::Current().Destroy(component); }
-inline void DontDestroyOnLoad(GameObject& object) { Runtime::Current().DontDestroyOnLoad(object); }
+inline void Destroy(GameObject& object) {
+    Runtime::Current().Destroy(object);
+}
+inline void Destroy(Component& component) {
+    Runtime::Current().Destroy(component);
+}
+inline void DontDestroyOnLoad(GameObject& object) {
+    Runtime::Current().DontDestroyOnLoad(object);
+}
 template <class T>
 [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) {
     return Runtime::Current().FindObjectOfType<T>(includeInactive);

@@ -53,7 +53,8 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 
 void Transform::LookAt(Vector3 worldPoint, Vector3 up) {
     const Vector3 d = worldPoint - GetPosition();
-    if (d.SqrMagnitude() > 0) SetRotation(Quaternion::LookRotation(d, up));
+    if (d.SqrMagnitude() > 0)
+        SetRotation(Quaternion::LookRotation(d, up));
 }
 
 void Transform::Rotate(Vector3 degrees, bool worldSpace) {
@@ -70,13 +71,16 @@ void Transform::Translate(Vector3 delta, bool worldSpace) {
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorldPose) {
-    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;
+    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this)))
+        return;
     const Vector3 worldPos = GetPosition();
     const Quaternion worldRot = GetRotation();
     const Vector3 worldScale = GetLossyScale();
-    if (parent_) parent_->DetachChild(*this);
+    if (parent_)
+        parent_->DetachChild(*this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_)
+        parent_->children_.push_back(this);
     if (keepWorldPose) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -93,7 +97,8 @@ void Transform::DetachChild(Transform& child) {
 }
 
 int Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
+    if (!parent_)
+        return 0;
     const auto& siblings = parent_->children_;
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
@@ -104,7 +109,8 @@ Transform* Transform::Find(std::string_view path) const {
         const std::size_t slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (name.empty()) continue;
+        if (name.empty())
+            continue;
         const Transform* next = nullptr;
         for (const Transform* c : current->children_) {
             if (c->GetName() == name) {
@@ -112,7 +118,8 @@ Transform* Transform::Find(std::string_view path) const {
                 break;
             }
         }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         current = next;
     }
     return const_cast<Transform*>(current);
@@ -120,7 +127,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_) {
-        if (t == &ancestor) return true;
+        if (t == &ancestor)
+            return true;
     }
     return false;
 }

@@ -90,8 +90,10 @@ namespace Platform {
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !IsActiveInHierarchy()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
+    if (!includeInactive && !IsActiveInHierarchy())
+        return nullptr;
+    if (T* t = GetComponent<T>())
+        return t;
     for (std::size_t i = 0; i < transform_->GetChildCount(); ++i) {
         if (T* t = transform_->GetChild(i).GetGameObject().GetComponentInChildren<T>(
                 includeInactive)) {
@@ -103,7 +105,8 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 
 template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !IsActiveInHierarchy()) return;
+    if (!includeInactive && !IsActiveInHierarchy())
+        return;
     GetComponents<T>(out);
     for (std::size_t i = 0; i < transform_->GetChildCount(); ++i) {
         transform_->GetChild(i).GetGameObject().GetComponentsInChildren<T>(out, includeInactive);
@@ -113,7 +116,8 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
 template <class T>
 T* GameObject::GetComponentInParent() const {
     for (const Transform* t = transform_; t; t = t->GetParent()) {
-        if (T* c = t->GetGameObject().GetComponent<T>()) return c;
+        if (T* c = t->GetGameObject().GetComponent<T>())
+            return c;
     }
     return nullptr;
 }

@@ -22,14 +22,17 @@ struct BrokenCase {
 const BrokenCase kCases[] = {
     {"UnknownComponentType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
      "/objects/0/components/0/type", "unknown component type 'Nope'"},
-    {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "sped": 1}]}]})",
+    {"UnknownField",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "sped": 1}]}]})",
      "/objects/0/components/0/sped", "unknown field 'sped' of Mover"},
-    {"WrongValueType", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "speed": "fast"}]}]})",
+    {"WrongValueType",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "speed": "fast"}]}]})",
      "/objects/0/components/0/speed", "expected a number"},
     {"WrongElementType",
      R"({"objects": [{"name": "A", "components": [{"type": "Mover", "points": [[0, 0, 1], [0, "x", 2]]}]}]})",
      "/objects/0/components/0/points/1/1", "expected a number"},
-    {"UnresolvedReference", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "A/Ghost"}]}]})",
+    {"UnresolvedReference",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "A/Ghost"}]}]})",
      "/objects/0/components/0/target", "unresolved reference"},
     {"ReferenceToWrongType",
      R"({"objects": [{"name": "A", "components": [{"type": "Mover", "other": "B"}]}, {"name": "B"}]})",
@@ -37,13 +40,16 @@ const BrokenCase kCases[] = {
     {"AssetPathLeavesAssets",
      R"({"objects": [{"name": "A", "components": [{"type": "Mover", "prefab": "../outside.json"}]}]})",
      "/objects/0/components/0/prefab", "leaves assets/"},
-    {"AbsoluteAssetPath", R"({"objects": [{"name": "A", "template": "/etc/passwd"}]})", "/objects/0/template",
-     "must be relative"},
+    {"AbsoluteAssetPath", R"({"objects": [{"name": "A", "template": "/etc/passwd"}]})",
+     "/objects/0/template", "must be relative"},
     {"MissingTemplate", R"({"objects": [{"name": "A", "template": "templates/none.json"}]})",
      "/objects/0/template", "does not exist"},
-    {"UnknownLayer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "/objects/0/layer", "unknown layer"},
-    {"UnknownTag", R"({"objects": [{"name": "A", "tag": "Boss"}]})", "/objects/0/tag", "unknown tag 'Boss'"},
-    {"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour", "unknown key"},
+    {"UnknownLayer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "/objects/0/layer",
+     "unknown layer"},
+    {"UnknownTag", R"({"objects": [{"name": "A", "tag": "Boss"}]})", "/objects/0/tag",
+     "unknown tag 'Boss'"},
+    {"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour",
+     "unknown key"},
     {"UnknownOperation",
      R"({"objects": [{"name": "A", "components": [{"type": "Mover", "onHit": [{"target": "A", "method": "Mover.Fly"}]}]}]})",
      "/objects/0/components/0/onHit/0/method", "unknown operation 'Mover.Fly'"},
@@ -103,7 +109,8 @@ TEST(DataErrorRecoveryTest, BrokenFieldIsSkippedAndTheRestLoads) {
 TEST(DataErrorRecoveryTest, TemplateThatIncludesItselfIsAnError) {
     Testing::RegisterTestTypes();
     TempAssets assets;
-    assets.Write("templates/loop.json", R"({"name": "L", "children": [{"template": "templates/loop.json"}]})");
+    assets.Write("templates/loop.json",
+                 R"({"name": "L", "children": [{"template": "templates/loop.json"}]})");
     AssetLibrary library(assets.Root());
     library.SetQuiet(true);
     const LoadErrors errors = ValidateAssets(library);

@@ -78,7 +78,8 @@ TEST_F(LoaderTest, SceneLoadsFieldsReferencesAndOverridesBeforeAwake) {
 TEST_F(LoaderTest, SceneEventCallsWiredOperations) {
     runtime_.LoadSceneNow("Game");
     Mover* spawner = runtime_.GetActiveScene().FindByPath("/Spawner")->GetComponent<Mover>();
-    Mover* bossBody = runtime_.GetActiveScene().FindByPath("/Pool/Boss/Body")->GetComponent<Mover>();
+    Mover* bossBody =
+        runtime_.GetActiveScene().FindByPath("/Pool/Boss/Body")->GetComponent<Mover>();
     const int resets = Mover::resets;
     int heard = 0;
     spawner->onHit.AddListener(Callback::Lambda([&heard] { ++heard; }));
@@ -140,8 +141,9 @@ TEST(LargeSceneTest, ThousandObjectSceneLoadsCleanAndTheSnapshotListsEveryObject
     TempAssets assets;
     Json scene = {{"objects", Json::array()}};
     for (int i = 0; i < 1000; ++i) {
-        scene["objects"].push_back({{"name", "O" + std::to_string(i)},
-                                    {"components", Json::array({{{"type", "Mover"}, {"count", i}}})}});
+        scene["objects"].push_back(
+            {{"name", "O" + std::to_string(i)},
+             {"components", Json::array({{{"type", "Mover"}, {"count", i}}})}});
     }
     assets.Write("scenes/Big.json", scene.dump());
     Runtime runtime;

@@ -18,7 +18,8 @@ struct HookLog {
 
 class LoggingComponent : public Component {
 public:
-    explicit LoggingComponent(HookLog& log, std::string label = "c") : log_(log), label_(std::move(label)) {}
+    explicit LoggingComponent(HookLog& log, std::string label = "c")
+        : log_(log), label_(std::move(label)) {}
 
     std::function<void()> onStart;  // extra work done inside Start
     std::function<void()> onUpdate;
@@ -27,11 +28,13 @@ public:
     void OnEnable() override { log_.Add(label_ + ".OnEnable"); }
     void Start() override {
         log_.Add(label_ + ".Start");
-        if (onStart) onStart();
+        if (onStart)
+            onStart();
     }
     void Update() override {
         log_.Add(label_ + ".Update");
-        if (onUpdate) onUpdate();
+        if (onUpdate)
+            onUpdate();
     }
     void LateUpdate() override { log_.Add(label_ + ".LateUpdate"); }
     void OnDisable() override { log_.Add(label_ + ".OnDisable"); }

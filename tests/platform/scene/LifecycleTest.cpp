@@ -19,13 +19,11 @@ TEST(LifecycleTest, StartRunsBeforeFirstUpdateAlsoForObjectsMadeInAnotherStart) 
     Runtime runtime;
     HookLog log;
     auto& a = runtime.CreateObject("A").AddComponent<LoggingComponent>(log, "a");
-    a.onStart = [&] {
-        runtime.CreateObject("B").AddComponent<LoggingComponent>(log, "b");
-    };
+    a.onStart = [&] { runtime.CreateObject("B").AddComponent<LoggingComponent>(log, "b"); };
     runtime.Frame(kFrame);
-    const std::vector<std::string> expected = {"a.Awake",  "a.OnEnable", "a.Start",      "b.Awake",
-                                               "b.OnEnable", "b.Start",  "a.Update",     "b.Update",
-                                               "a.LateUpdate", "b.LateUpdate"};
+    const std::vector<std::string> expected = {
+        "a.Awake", "a.OnEnable", "a.Start",  "b.Awake",      "b.OnEnable",
+        "b.Start", "a.Update",   "b.Update", "a.LateUpdate", "b.LateUpdate"};
     EXPECT_EQ(log.lines, expected);
 }
 
@@ -35,14 +33,16 @@ TEST(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrameBeforeItsUpdate) {
     bool made = false;
     auto& a = runtime.CreateObject("A").AddComponent<LoggingComponent>(log, "a");
     a.onUpdate = [&] {
-        if (made) return;
+        if (made)
+            return;
         made = true;
         runtime.CreateObject("B").AddComponent<LoggingComponent>(log, "b");
     };
     runtime.Frame(kFrame);
     log.Clear();
     runtime.Frame(kFrame);
-    const std::vector<std::string> expected = {"b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"};
+    const std::vector<std::string> expected = {"b.Start", "a.Update", "b.Update", "a.LateUpdate",
+                                               "b.LateUpdate"};
     EXPECT_EQ(log.lines, expected);
 }
 
@@ -68,8 +68,8 @@ TEST(LifecycleTest, DestroyIsDeferredAndHandlesReadNullAfterIt) {
     EXPECT_EQ(childRef.Get(), nullptr);
     EXPECT_TRUE(runtime.GetActiveScene().GetObjects().empty());
     // The frame still ran its hooks before the destroy took effect.
-    const std::vector<std::string> expected = {"child.Update", "child.LateUpdate", "child.OnDisable",
-                                               "child.OnDestroy"};
+    const std::vector<std::string> expected = {"child.Update", "child.LateUpdate",
+                                               "child.OnDisable", "child.OnDestroy"};
     EXPECT_EQ(log.lines, expected);
 }
 
@@ -78,7 +78,8 @@ TEST(LifecycleTest, HandleToARecycledSlotStaysNull) {
     Ref<GameObject> stale = runtime.CreateObject("Gone");
     runtime.Destroy(*stale);
     runtime.Frame(kFrame);
-    for (int i = 0; i < 8; ++i) runtime.CreateObject("New");  // reuses freed slots
+    for (int i = 0; i < 8; ++i)
+        runtime.CreateObject("New");  // reuses freed slots
     EXPECT_FALSE(stale);
 }
 
@@ -109,7 +110,8 @@ TEST(LifecycleTest, InactiveObjectsWakeOnFirstActivation) {
 
     parent.SetActive(true);
     runtime.Frame(kFrame);
-    const std::vector<std::string> expected = {"c.Awake", "c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"};
+    const std::vector<std::string> expected = {"c.Awake", "c.OnEnable", "c.Start", "c.Update",
+                                               "c.LateUpdate"};
     EXPECT_EQ(log.lines, expected);
 
     log.Clear();
@@ -145,15 +147,19 @@ TEST(LifecycleTest, RoutineWaitsOnGameTimeAndFreezesAtTimeScaleZero) {
     auto& host = runtime.CreateObject("Host").AddComponent<Component>();
     int runs = 0;
     host.StartRoutine(CountAfter(runs, 0.2f));
-    for (int i = 0; i < 6; ++i) runtime.Frame(kFrame);  // 0.1 s
+    for (int i = 0; i < 6; ++i)
+        runtime.Frame(kFrame);  // 0.1 s
     EXPECT_EQ(runs, 0);
     runtime.GetClock().timeScale = 0;
-    for (int i = 0; i < 600; ++i) runtime.Frame(kFrame);  // 10 s of frames, no game time
+    for (int i = 0; i < 600; ++i)
+        runtime.Frame(kFrame);  // 10 s of frames, no game time
     EXPECT_EQ(runs, 0);
     runtime.GetClock().timeScale = 1;
-    for (int i = 0; i < 6; ++i) runtime.Frame(kFrame);  // 0.2 s of game time in all
+    for (int i = 0; i < 6; ++i)
+        runtime.Frame(kFrame);  // 0.2 s of game time in all
     EXPECT_EQ(runs, 1);
-    for (int i = 0; i < 60; ++i) runtime.Frame(kFrame);
+    for (int i = 0; i < 60; ++i)
+        runtime.Frame(kFrame);
     EXPECT_EQ(runs, 1);
 }
 
@@ -167,7 +173,8 @@ TEST(LifecycleTest, DeactivationEndsRoutinesForGood) {
     parent.SetActive(false);  // deactivating an ancestor counts
     runtime.Frame(kFrame);
     parent.SetActive(true);
-    for (int i = 0; i < 60; ++i) runtime.Frame(kFrame);
+    for (int i = 0; i < 60; ++i)
+        runtime.Frame(kFrame);
     EXPECT_EQ(runs, 0);
 }
 
@@ -183,7 +190,8 @@ TEST(LifecycleTest, DestroyEndsRoutinesAndARoutineMayDestroyItsHost) {
         rt.Destroy(*obj);
     };
     host.StartRoutine(selfDestroy(runtime, o));
-    for (int i = 0; i < 60; ++i) runtime.Frame(kFrame);
+    for (int i = 0; i < 60; ++i)
+        runtime.Frame(kFrame);
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(runtime.GetActiveScene().GetObjects().empty());
 }
@@ -200,7 +208,8 @@ TEST(LifecycleTest, RoutineRunsEveryStepAcrossWaits) {
         out.push_back(Time::GameTime());
     };
     host.StartRoutine(steps(times));
-    for (int i = 0; i < 30; ++i) runtime.Frame(kFrame);
+    for (int i = 0; i < 30; ++i)
+        runtime.Frame(kFrame);
     ASSERT_EQ(times.size(), 3u);
     EXPECT_DOUBLE_EQ(times[0], 0.0) << "the first step runs inside StartRoutine";
     EXPECT_NEAR(times[1], 0.1, 1e-5);

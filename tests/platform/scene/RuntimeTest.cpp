@@ -20,8 +20,10 @@ Routine LogAfter(HookLog& log, float seconds, std::string line) {
 TEST(RuntimeTest, OneFrameRunsItsStagesInOrder) {
     Runtime runtime;
     HookLog log;
-    for (FramePhase phase : {FramePhase::Input, FramePhase::FixedStep, FramePhase::Tweens, FramePhase::Render}) {
-        runtime.AddPhaseHook(phase, [&log, phase] { log.Add("phase" + std::to_string(static_cast<int>(phase))); });
+    for (FramePhase phase :
+         {FramePhase::Input, FramePhase::FixedStep, FramePhase::Tweens, FramePhase::Render}) {
+        runtime.AddPhaseHook(
+            phase, [&log, phase] { log.Add("phase" + std::to_string(static_cast<int>(phase))); });
     }
     GameObject& o = runtime.CreateObject("A");
     auto& c = o.AddComponent<LoggingComponent>(log, "a");
@@ -34,8 +36,8 @@ TEST(RuntimeTest, OneFrameRunsItsStagesInOrder) {
     runtime.Frame(0.02f);
 
     const std::vector<std::string> expected = {
-        "phase0",      "phase1",       "a.Start",  "a.Update", "routine", "phase2",
-        "a.LateUpdate", "a.OnDisable", "a.OnDestroy", "load",    "phase3"};
+        "phase0",       "phase1",      "a.Start",     "a.Update", "routine", "phase2",
+        "a.LateUpdate", "a.OnDisable", "a.OnDestroy", "load",     "phase3"};
     EXPECT_EQ(log.lines, expected);
 }
 
@@ -43,11 +45,13 @@ TEST(RuntimeTest, FixedStepsFollowScaledTime) {
     Runtime runtime;
     int steps = 0;
     runtime.AddPhaseHook(FramePhase::FixedStep, [&steps] { ++steps; });
-    for (int i = 0; i < 60; ++i) runtime.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i)
+        runtime.Frame(1.0f / 60.0f);
     EXPECT_EQ(steps, 50);  // one second of 0.02 s steps
 
     runtime.GetClock().timeScale = 0;
-    for (int i = 0; i < 60; ++i) runtime.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i)
+        runtime.Frame(1.0f / 60.0f);
     EXPECT_EQ(steps, 50);
     EXPECT_NEAR(runtime.GetClock().time, 1.0, 1e-5);
     EXPECT_EQ(runtime.GetClock().frameCount, 120);

@@ -14,10 +14,12 @@ void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
 }
 
 TEST(TransformTest, EulerAnglesRoundTripInTheEngineConvention) {
-    const Vector3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 90, 0}, {0, 0, 45}, {10, 200, 30}, {350, 45, 5}};
+    const Vector3 cases[] = {{0, 0, 0},  {30, 0, 0},    {0, 90, 0},
+                             {0, 0, 45}, {10, 200, 30}, {350, 45, 5}};
     for (const Vector3& e : cases) {
         const Vector3 back = Quaternion::Euler(e).EulerAngles();
-        ExpectNear(Quaternion::Euler(back) * Vector3::Forward(), Quaternion::Euler(e) * Vector3::Forward());
+        ExpectNear(Quaternion::Euler(back) * Vector3::Forward(),
+                   Quaternion::Euler(e) * Vector3::Forward());
         ExpectNear(Quaternion::Euler(back) * Vector3::Up(), Quaternion::Euler(e) * Vector3::Up());
     }
     // A positive yaw turns forward (+z) towards +x; a positive pitch tips it down.
