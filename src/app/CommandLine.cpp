@@ -1,7 +1,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <regex>
+#include <charconv>
+#include <string_view>
 
 #include "app/Options.h"
 
@@ -11,14 +12,16 @@ namespace {
 
 // "WxH" with both parts positive.
 std::string ParseScreen(const std::string& text, Options& options) {
-    static const std::regex pattern(R"((\d{1,5})x(\d{1,5}))");
-    std::smatch m;
-    if (!std::regex_match(text, m, pattern))
-        return "expected WIDTHxHEIGHT, for example 540x960";
-    options.screenWidth = std::stoi(m[1]);
-    options.screenHeight = std::stoi(m[2]);
-    if (options.screenWidth <= 0 || options.screenHeight <= 0)
-        return "width and height must be positive";
+    const std::size_t x = text.find('x');
+    auto parse = [](std::string_view part, int& out) {
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return ec == std::errc{} && end == part.data() + part.size() && out > 0 && out <= 16384;
+    };
+    const std::string_view all(text);
+    if (x == std::string::npos || !parse(all.substr(0, x), options.screenWidth) ||
+        !parse(all.substr(x + 1), options.screenHeight)) {
+        return "expected WIDTHxHEIGHT with positive sizes, for example 540x960";
+    }
     return {};
 }
 

@@ -17,9 +17,11 @@ struct Table {
     std::vector<std::uint32_t> freeSlots;
 };
 
+// Never destroyed: objects held by other statics (type prototypes) release
+// their slots during static destruction, in no set order.
 Table& GetTable() {
-    static Table table;
-    return table;
+    static Table* table = new Table;
+    return *table;
 }
 
 }  // namespace

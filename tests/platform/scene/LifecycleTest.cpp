@@ -16,8 +16,8 @@ using Testing::LoggingComponent;
 constexpr float kFrame = 1.0f / 60.0f;
 
 TEST(LifecycleTest, StartRunsBeforeFirstUpdateAlsoForObjectsMadeInAnotherStart) {
+    HookLog log;  // outlives the runtime, whose teardown still logs
     Runtime runtime;
-    HookLog log;
     auto& a = runtime.CreateObject("A").AddComponent<LoggingComponent>(log, "a");
     a.onStart = [&] { runtime.CreateObject("B").AddComponent<LoggingComponent>(log, "b"); };
     runtime.Frame(kFrame);
@@ -28,8 +28,8 @@ TEST(LifecycleTest, StartRunsBeforeFirstUpdateAlsoForObjectsMadeInAnotherStart) 
 }
 
 TEST(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrameBeforeItsUpdate) {
+    HookLog log;  // outlives the runtime, whose teardown still logs
     Runtime runtime;
-    HookLog log;
     bool made = false;
     auto& a = runtime.CreateObject("A").AddComponent<LoggingComponent>(log, "a");
     a.onUpdate = [&] {
@@ -47,8 +47,8 @@ TEST(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrameBeforeItsUpdate) {
 }
 
 TEST(LifecycleTest, DestroyIsDeferredAndHandlesReadNullAfterIt) {
+    HookLog log;  // outlives the runtime, whose teardown still logs
     Runtime runtime;
-    HookLog log;
     GameObject& parent = runtime.CreateObject("Parent");
     GameObject& child = runtime.CreateObject("Child", &parent.GetTransform());
     auto& c = child.AddComponent<LoggingComponent>(log, "child");
@@ -84,8 +84,8 @@ TEST(LifecycleTest, HandleToARecycledSlotStaysNull) {
 }
 
 TEST(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+    HookLog log;  // outlives the runtime, whose teardown still logs
     Runtime runtime;
-    HookLog log;
     GameObject& o = runtime.CreateObject("A");
     auto& c = o.AddComponent<LoggingComponent>(log, "a");
     Ref<LoggingComponent> ref = c;
@@ -98,8 +98,8 @@ TEST(LifecycleTest, DestroyingAComponentLeavesItsObject) {
 }
 
 TEST(LifecycleTest, InactiveObjectsWakeOnFirstActivation) {
+    HookLog log;  // outlives the runtime, whose teardown still logs
     Runtime runtime;
-    HookLog log;
     GameObject& parent = runtime.CreateObject("Parent");
     parent.SetActive(false);
     GameObject& child = runtime.CreateObject("Child", &parent.GetTransform());
@@ -123,8 +123,8 @@ TEST(LifecycleTest, InactiveObjectsWakeOnFirstActivation) {
 }
 
 TEST(LifecycleTest, DisabledComponentGetsNoFrameHooks) {
+    HookLog log;  // outlives the runtime, whose teardown still logs
     Runtime runtime;
-    HookLog log;
     auto& c = runtime.CreateObject("A").AddComponent<LoggingComponent>(log, "a");
     runtime.Frame(kFrame);
     c.SetEnabled(false);

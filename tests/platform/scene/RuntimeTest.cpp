@@ -18,8 +18,8 @@ Routine LogAfter(HookLog& log, float seconds, std::string line) {
 }
 
 TEST(RuntimeTest, OneFrameRunsItsStagesInOrder) {
+    HookLog log;  // outlives the runtime, whose teardown still logs
     Runtime runtime;
-    HookLog log;
     for (FramePhase phase :
          {FramePhase::Input, FramePhase::FixedStep, FramePhase::Tweens, FramePhase::Render}) {
         runtime.AddPhaseHook(
