@@ -21,8 +21,14 @@ struct Result {
     std::string output;  // stdout and stderr together
 };
 
+// Runs the program with its save in the test's own folder, never the user's.
 Result RunRoadguard(const std::string& args) {
-    const std::string command = std::string(ROADGUARD_BINARY) + " " + args + " 2>&1";
+    static const std::string save =
+        (fs::temp_directory_path() /
+         ("roadguard-cli-save-" + std::to_string(std::random_device{}()) + ".db"))
+            .string();
+    const std::string command =
+        std::string(ROADGUARD_BINARY) + " --save " + save + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
