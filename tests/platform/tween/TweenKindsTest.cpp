@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/AssetLibrary.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TweenFixture.h"
@@ -272,6 +273,16 @@ TEST(TweenSettingsTest, InstalledEngineUsesTheSetting) {
     for (int i = 0; i < 5; ++i)
         runtime.Frame(0.1f);
     EXPECT_NEAR(t.GetPosition().x, 5, 1e-3);
+    ProjectSettings::Current().Load(Json::object(), "project.json", errors);
+}
+
+TEST(TweenSettingsTest, TheGamesSettingsNameAValidEase) {
+    AssetLibrary assets(ROADGUARD_ASSETS_DIR);
+    assets.LoadProjectSettings();
+    LoadErrors errors;
+    EXPECT_EQ(ReadTweenSettings(ProjectSettings::Current(), errors).defaultEase, Ease::OutQuad);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(assets.GetErrors().empty());
     ProjectSettings::Current().Load(Json::object(), "project.json", errors);
 }
 
