@@ -1,0 +1,180 @@
+#include "platform/input/PointerInput.h"
+
+#include <algorithm>
+
+#include "platform/data/Snapshot.h"
+#include "platform/input/InputLines.h"
+#include "platform/log/Log.h"
+
+namespace Platform {
+
+namespace {
+
+// A replay event is due in the first frame whose game time reaches its t;
+// summed frame times are forgiven their rounding.
+constexpr double kTimeEpsilon = 1e-6;
+
+}  // namespace
+
+PointerInput::PointerInput() = default;
+PointerInput::~PointerInput() = default;
+
+void PointerInput::PointerDown(float x, float y) {
+    Queue(PointerEventType::Down, x, y);
+}
+void PointerInput::PointerMove(float x, float y) {
+    Queue(PointerEventType::Move, x, y);
+}
+void PointerInput::PointerUp(float x, float y) {
+    Queue(PointerEventType::Up, x, y);
+}
+
+void PointerInput::Queue(PointerEventType type, float x, float y) {
+    // Within one frame only the last of a run of moves can be seen.
+    if (type == PointerEventType::Move && !queued_.empty() &&
+        queued_.back().type == PointerEventType::Move) {
+        queued_.back().position = {x, y};
+        return;
+    }
+    queued_.push_back({type, {x, y}, 0});
+}
+
+void PointerInput::AddReplayEvents(const std::vector<PointerEvent>& events) {
+    replay_.insert(replay_.end(), events.begin(), events.end());
+    // Stable: events of equal time keep their order.
+    std::stable_sort(replay_.begin() + static_cast<std::ptrdiff_t>(replayNext_), replay_.end(),
+                     [](const PointerEvent& a, const PointerEvent& b) { return a.time < b.time; });
+}
+
+bool PointerInput::LoadReplay(const std::string& path) {
+    const InputFile file = ReadInputFile(path);
+    for (const std::string& error : file.errors)
+        Log::Error("{}", error);
+    if (!file.IsValid()) {
+        Log::Error("{}: {} bad line(s); the replay was not loaded", path, file.errors.size());
+        return false;
+    }
+    AddReplayEvents(file.events);
+    Log::Info("{}: {} pointer events to replay", path, file.events.size());
+    return true;
+}
+
+bool PointerInput::StartRecording(const std::string& path) {
+    auto out = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+    if (!*out) {
+        Log::Error("{}: cannot open the file to record input into", path);
+        return false;
+    }
+    recording_ = std::move(out);
+    recordingPath_ = path;
+    return true;
+}
+
+void PointerInput::StopRecording() {
+    recording_.reset();
+    recordingPath_.clear();
+}
+
+void PointerInput::BeginFrame(double gameTime) {
+    frame_.clear();
+    // Claims matter only for the press still under way (or the last one, for IsPressOverUI).
+    std::erase_if(claimed_, [this](std::uint64_t id) { return id != lastPressId_; });
+    const std::vector<PointerEvent> queued = std::move(queued_);
+    queued_.clear();
+    for (const PointerEvent& e : queued)
+        Apply(e.type, e.position, gameTime);
+    while (replayNext_ < replay_.size() && replay_[replayNext_].time <= gameTime + kTimeEpsilon) {
+        const PointerEvent& e = replay_[replayNext_++];
+        Apply(e.type, e.position, gameTime);
+    }
+    if (replayNext_ == replay_.size() && replayNext_ > 0) {
+        replay_.clear();
+        replayNext_ = 0;
+    }
+}
+
+void PointerInput::Apply(PointerEventType type, Vector2 position, double gameTime) {
+    if (type == PointerEventType::Down) {
+        if (held_)
+            return;  // one primary pointer: a second finger or button is not a new press
+        held_ = true;
+        ++lastPressId_;
+    } else if (type == PointerEventType::Up) {
+        if (!held_)
+            return;
+        held_ = false;
+    }
+    position_ = position;
+    const std::uint64_t press = (held_ || type == PointerEventType::Up) ? lastPressId_ : 0;
+    const PointerEvent applied{type, position, gameTime};
+    frame_.push_back({applied, press});
+    if (recording_) {
+        *recording_ << FormatInputLine(applied) << '\n';
+        recording_->flush();
+        if (!*recording_) {
+            Log::Error("{}: writing the input recording failed; recording stopped", recordingPath_);
+            StopRecording();
+        }
+    }
+}
+
+void PointerInput::ClaimPress(std::uint64_t pressId) {
+    if (pressId != 0 && !IsPressClaimed(pressId))
+        claimed_.push_back(pressId);
+}
+
+bool PointerInput::IsPressClaimed(std::uint64_t pressId) const {
+    return std::find(claimed_.begin(), claimed_.end(), pressId) != claimed_.end();
+}
+
+bool PointerInput::GetButtonDown() const {
+    return std::any_of(frame_.begin(), frame_.end(), [this](const FrameEvent& f) {
+        return f.event.type == PointerEventType::Down && !IsPressClaimed(f.pressId);
+    });
+}
+
+bool PointerInput::GetButtonUp() const {
+    return std::any_of(frame_.begin(), frame_.end(), [this](const FrameEvent& f) {
+        return f.event.type == PointerEventType::Up && !IsPressClaimed(f.pressId);
+    });
+}
+
+bool PointerInput::GetButton() const {
+    return held_ && !IsPressClaimed(lastPressId_);
+}
+
+bool PointerInput::GetRawButtonDown() const {
+    return std::any_of(frame_.begin(), frame_.end(),
+                       [](const FrameEvent& f) { return f.event.type == PointerEventType::Down; });
+}
+
+bool PointerInput::GetRawButtonUp() const {
+    return std::any_of(frame_.begin(), frame_.end(),
+                       [](const FrameEvent& f) { return f.event.type == PointerEventType::Up; });
+}
+
+PointerInput& InstallInput(Runtime& runtime) {
+    if (PointerInput* installed = runtime.GetService<PointerInput>())
+        return *installed;
+    PointerInput& input = runtime.SetService(std::make_unique<PointerInput>());
+    runtime.AddPhaseHook(FramePhase::Input,
+                         [&runtime, &input] { input.BeginFrame(runtime.GetClock().time); });
+    return input;
+}
+
+void RegisterInputTypes() {
+    Snapshot::AddStatics("Input", [] {
+        Json state = Json::object();
+        const PointerInput* input =
+            Runtime::HasCurrent() ? Runtime::Current().GetService<PointerInput>() : nullptr;
+        if (!input)
+            return state;
+        const Vector2 p = input->GetPosition();
+        state["mousePosition"] = Json::array({p.x, p.y});
+        state["mouseButton"] = input->GetRawButton();
+        state["overUI"] = input->IsPressOverUI();
+        return state;
+    });
+}
+
+}  // namespace Platform

@@ -1,0 +1,38 @@
+#pragma once
+// Button: fires onClick (a scene event) when clicked: the pointer went down on
+// a graphic of this button (its own or a child's) and came up on one again.
+// The click fires only if, when the pointer comes up, the button is clickable:
+// its object is active, it is enabled and interactable, the panel groups above
+// are all interactable and their combined alpha is above 0. A press on a button
+// that is not clickable is still taken by the UI; it just does nothing.
+
+#include "platform/data/SceneEvent.h"
+#include "platform/scene/Component.h"
+
+namespace Platform {
+
+template <class T>
+class TypeBuilder;
+
+class Button final : public Component {
+public:
+    static void Reflect(TypeBuilder<Button>& t);
+
+    [[nodiscard]] SceneEvent& GetOnClick() { return onClick_; }
+    [[nodiscard]] const SceneEvent& GetOnClick() const { return onClick_; }
+    [[nodiscard]] bool GetInteractable() const { return interactable_; }
+    void SetInteractable(bool v) { interactable_ = v; }
+
+    // Whether a click would fire now (see above).
+    [[nodiscard]] bool IsClickable() const;
+    // What a click does: fires onClick if clickable; returns whether it fired.
+    bool Click();
+
+    void Awake() override;
+
+private:
+    SceneEvent onClick_;
+    bool interactable_ = true;
+};
+
+}  // namespace Platform

@@ -1,0 +1,49 @@
+#include "platform/ui/Text.h"
+
+#include <cmath>
+
+#include "platform/data/Reflect.h"
+#include "platform/ui/EnumCodec.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Platform {
+
+Text::Text() {
+    // Labels are read, not touched; and dark grey reads on the light panels a label starts on.
+    raycastTarget_ = false;
+    color_ = {0.196f, 0.196f, 0.196f, 1};
+}
+
+void Text::Reflect(TypeBuilder<Text>& t) {
+    t.Field("color", &Text::color_)
+        .Field("raycastTarget", &Text::raycastTarget_)
+        .Field("text", &Text::text_)
+        .Field("fontSize", &Text::fontSize_)
+        .Field("alignment", &Text::alignment_)
+        .Field("font", &Text::font_);
+}
+
+float Text::GetScreenFontSize() const {
+    RectTransform& rect = GetRectTransform();
+    rect.Sync();
+    return static_cast<float>(fontSize_) * std::fabs(rect.GetTransform().GetLossyScale().y);
+}
+
+namespace {
+
+int AnchorIndex(TextAnchor a) {
+    const int i = static_cast<int>(a);
+    return (i >= 0 && i <= 8) ? i : 0;
+}
+
+}  // namespace
+
+float Text::GetHorizontalAlignment() const {
+    return static_cast<float>(AnchorIndex(alignment_) % 3) * 0.5f;
+}
+
+float Text::GetVerticalAlignment() const {
+    return static_cast<float>(AnchorIndex(alignment_) / 3) * 0.5f;
+}
+
+}  // namespace Platform
