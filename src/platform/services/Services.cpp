@@ -1,0 +1,7 @@
+#include "platform/services/Services.h"
+
+namespace Platform {
+
+void RegisterServicesTypes() {}
+
+}  // namespace Platform
