@@ -1,11 +1,17 @@
 #include "core/GameTypes.h"
 
+#include "core/SaveLoadManager.h"
 #include "platform/data/Reflect.h"
+#include "ui/PrizeRule.h"
 
 namespace Game {
 
 void RegisterGameTypes() {
-    // Each subsystem's components are added here as they are built.
+    auto& registry = Platform::TypeRegistry::Instance();
+    // Core
+    registry.Register<SaveLoadManager>("SaveLoadManager");
+    // UI and rewards
+    registry.Register<PrizeRule>("PrizeRule");
 }
 
 }  // namespace Game

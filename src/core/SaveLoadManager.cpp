@@ -1,0 +1,75 @@
+#include "core/SaveLoadManager.h"
+
+#include <cassert>
+
+#include "platform/data/Reflect.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace {
+
+// The app installs the store before the first scene loads; without one (a
+// programmer's mistake) reads give the defaults and writes are dropped.
+Platform::KeyValueStore* Store() {
+    Platform::KeyValueStore* store =
+        Platform::Runtime::HasCurrent()
+            ? Platform::Runtime::Current().GetService<Platform::KeyValueStore>()
+            : nullptr;
+    assert(store && "install the save store before the game reads or writes the save");
+    return store;
+}
+
+int Read(std::string_view key, int defaultValue) {
+    Platform::KeyValueStore* store = Store();
+    return store ? store->GetInt(key, defaultValue) : defaultValue;
+}
+
+void Write(std::string_view key, int value) {
+    if (Platform::KeyValueStore* store = Store())
+        store->SetInt(key, value);
+}
+
+}  // namespace
+
+void SaveLoadManager::Reflect(Platform::TypeBuilder<SaveLoadManager>& t) {
+    t.Operation("IncreaseLevel", &SaveLoadManager::IncreaseLevel)
+        .Operation("SetLevel", &SaveLoadManager::SetLevel)
+        .Operation("SetVibrationStatus", &SaveLoadManager::SetVibrationStatus)
+        .Operation("ChangeVibrationStatus", &SaveLoadManager::ChangeVibrationStatus)
+        .Operation("SetPrizeTaken", &SaveLoadManager::SetPrizeTaken);
+}
+
+int SaveLoadManager::GetLevel() {
+    return Read(KEY_LEVEL, 0);
+}
+
+void SaveLoadManager::IncreaseLevel() {
+    Write(KEY_LEVEL, GetLevel() + 1);
+}
+
+void SaveLoadManager::SetLevel(int level) {
+    Write(KEY_LEVEL, level);
+}
+
+bool SaveLoadManager::HasVibration() {
+    return Read(KEY_VIBRATION, 1) == 1;
+}
+
+void SaveLoadManager::SetVibrationStatus(bool isEnabled) {
+    Write(KEY_VIBRATION, isEnabled ? 1 : 0);
+}
+
+void SaveLoadManager::ChangeVibrationStatus() {
+    SetVibrationStatus(!HasVibration());
+}
+
+bool SaveLoadManager::HasPrizeTaken(int id) {
+    return Read(PrizeKey(id), 0) == 1;
+}
+
+void SaveLoadManager::SetPrizeTaken(int id) {
+    Write(PrizeKey(id), 1);
+}
+
+std::string SaveLoadManager::PrizeKey(int id) {
+    return std::string(KEY_PRIZES) + std::to_string(id);
+}
