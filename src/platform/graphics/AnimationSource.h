@@ -1,0 +1,21 @@
+#pragma once
+// AnimationSource: what a character rig reads from the animation controller on
+// its object each frame: the name of the current state and the float
+// parameters. A component that can drive a rig implements this beside
+// Component; the rig finds it on its own object.
+
+#include <optional>
+#include <string_view>
+
+namespace Platform {
+
+class AnimationSource {
+public:
+    virtual ~AnimationSource() = default;
+    // The current state ("Idle", "Walk", ...); the rig plays the clip of that name.
+    [[nodiscard]] virtual std::string_view GetAnimationStateName() const = 0;
+    // A float parameter ("Speed", "Arms"), or nothing when the controller lacks it.
+    [[nodiscard]] virtual std::optional<float> GetAnimationFloat(std::string_view name) const = 0;
+};
+
+}  // namespace Platform

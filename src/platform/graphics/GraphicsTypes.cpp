@@ -1,0 +1,70 @@
+#include "platform/graphics/GraphicsTypes.h"
+
+#include <filesystem>
+
+#include "platform/data/AssetLibrary.h"
+#include "platform/data/Reflect.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/CharacterRig.h"
+#include "platform/graphics/DataFile.h"
+#include "platform/graphics/Light.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/ParticleSystem.h"
+
+namespace Platform {
+
+void RegisterGraphicsTypes() {
+    TypeRegistry& r = TypeRegistry::Instance();
+    r.Register<Camera>("Camera");
+    r.Register<Light>("Light");
+    r.Register<MeshRenderer>("MeshRenderer");
+    r.Register<ParticleSystem>("ParticleSystem");
+    r.Register<CharacterRig>("CharacterRig");
+}
+
+namespace {
+
+template <class F>
+void ForEachJson(AssetLibrary& assets, const char* folder, F&& f) {
+    const std::filesystem::path dir = assets.Resolve(folder);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return;
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (e.path().extension() == ".json") files.push_back(std::string(folder) + "/" + e.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& f2 : files) f(f2);
+}
+
+}  // namespace
+
+void ValidateGraphicsAssets(AssetLibrary& assets) {
+    ForEachJson(assets, "materials", [&](const std::string& path) {
+        Material m;
+        ReadDataFile(assets, path, m);
+    });
+    ForEachJson(assets, "meshes", [&](const std::string& path) {
+        MeshFile file;
+        if (!ReadDataFile(assets, path, file)) return;
+        Mesh mesh;
+        if (std::string problem = BuildMesh(file, mesh); !problem.empty()) {
+            assets.AddError({path, "", problem});
+        }
+    });
+    ForEachJson(assets, "rigs", [&](const std::string& path) {
+        // A rig file is a clip library when it has clips, else a look.
+        const std::optional<Json> doc = assets.ReadJson(path);
+        if (!doc) return;
+        if (doc->is_object() && doc->contains("clips")) {
+            RigClipLibrary lib;
+            if (!ReadDataFile(assets, path, lib)) return;
+            for (auto& [at, message] : lib.Check()) assets.AddError({path, at, message});
+        } else {
+            RigLook look;
+            ReadDataFile(assets, path, look);
+        }
+    });
+}
+
+}  // namespace Platform

@@ -1,0 +1,74 @@
+#pragma once
+// GraphicsWorld: the runtime service that knows what there is to draw: the
+// live (active and enabled) cameras, lights, mesh renderers, particle systems
+// and character rigs, in the order they came alive, and the shared graphics
+// assets (materials, meshes, rig looks and clip libraries) read from assets/.
+// Components add and remove themselves; the renderer only reads. Headless.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/Runtime.h"
+
+namespace Platform {
+
+class Camera;
+class CharacterRig;
+class Light;
+class Material;
+class Mesh;
+class MeshRenderer;
+class ParticleSystem;
+struct RigClipLibrary;
+struct RigLook;
+
+template <class T>
+class LiveList {
+public:
+    void Add(T* item) { items_.push_back(item); }
+    void Remove(T* item) {
+        const auto it = std::find(items_.begin(), items_.end(), item);
+        if (it != items_.end()) items_.erase(it);
+    }
+    [[nodiscard]] const std::vector<T*>& Items() const { return items_; }
+
+private:
+    std::vector<T*> items_;  // not owned: each component removes itself when it stops
+};
+
+class GraphicsWorld final : public Service {
+public:
+    GraphicsWorld();
+    ~GraphicsWorld() override;
+
+    // The runtime's graphics world, made on first use.
+    [[nodiscard]] static GraphicsWorld& Of(Runtime& runtime);
+
+    LiveList<Camera> cameras;
+    LiveList<Light> lights;
+    LiveList<MeshRenderer> renderers;
+    LiveList<ParticleSystem> particles;
+    LiveList<CharacterRig> rigs;
+
+    // Shared assets by assets-relative path; null (with the error recorded in the
+    // AssetLibrary) when the file cannot be read or the runtime has no assets.
+    [[nodiscard]] std::shared_ptr<Material> LoadMaterial(std::string_view path);
+    [[nodiscard]] std::shared_ptr<const Mesh> LoadMesh(std::string_view path);
+    [[nodiscard]] std::shared_ptr<const RigLook> LoadRigLook(std::string_view path);
+    [[nodiscard]] std::shared_ptr<const RigClipLibrary> LoadClips(std::string_view path);
+
+    void SetRuntime(Runtime& runtime) { runtime_ = &runtime; }
+
+private:
+    Runtime* runtime_ = nullptr;  // the owner of this service
+    std::unordered_map<std::string, std::shared_ptr<Material>> materials_;
+    std::unordered_map<std::string, std::shared_ptr<const Mesh>> meshes_;
+    std::unordered_map<std::string, std::shared_ptr<const RigLook>> looks_;
+    std::unordered_map<std::string, std::shared_ptr<const RigClipLibrary>> clips_;
+};
+
+}  // namespace Platform

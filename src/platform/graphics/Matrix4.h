@@ -1,0 +1,35 @@
+#pragma once
+// Matrix4: a 4x4 float matrix for poses and projections, column-major (the
+// layout GL takes as is). Points are columns: world = M * local. The world is
+// left-handed (+x right, +y up, +z forward), so a camera looks down its +z.
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace Platform {
+
+struct Matrix4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    [[nodiscard]] static Matrix4 Identity() { return {}; }
+    // Translation * rotation * scale.
+    [[nodiscard]] static Matrix4 TRS(Vector3 t, Quaternion r, Vector3 s);
+    // Perspective for a camera looking down +z; depth maps near..far to -1..1.
+    [[nodiscard]] static Matrix4 Perspective(float fovYDegrees, float aspect, float nearZ,
+                                             float farZ);
+    // Pixels to clip space for UI: (0, 0) top-left, (width, height) bottom-right.
+    [[nodiscard]] static Matrix4 OrthoPixels(float width, float height);
+
+    [[nodiscard]] float& At(int row, int col) { return m[col * 4 + row]; }
+    [[nodiscard]] float At(int row, int col) const { return m[col * 4 + row]; }
+
+    [[nodiscard]] Matrix4 operator*(const Matrix4& o) const;
+    [[nodiscard]] Vector3 MultiplyPoint(Vector3 p) const;  // with the perspective divide
+    [[nodiscard]] Vector3 MultiplyPoint3x4(Vector3 p) const;
+    [[nodiscard]] Vector3 MultiplyVector(Vector3 v) const;
+    [[nodiscard]] Vector3 GetColumn3(int col) const { return {m[col * 4], m[col * 4 + 1], m[col * 4 + 2]}; }
+    // Inverse of a rigid pose with positive scale (cheaper and exact enough for views).
+    [[nodiscard]] Matrix4 InverseAffine() const;
+};
+
+}  // namespace Platform
