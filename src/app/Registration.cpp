@@ -4,6 +4,7 @@
 
 #include "app/GameHost.h"
 #include "core/GameTypes.h"
+#include "platform/graphics/GraphicsTypes.h"
 #include "platform/log/Log.h"
 #include "platform/storage/SaveStore.h"
 
@@ -16,6 +17,7 @@ std::string DefaultAssetsDir() {
 }
 
 void RegisterAllTypes() {
+    Platform::RegisterGraphicsTypes();
     Game::RegisterGameTypes();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/Registration.h"
 #include "platform/data/Validate.h"
+#include "platform/graphics/GraphicsTypes.h"
 
 namespace App {
 
@@ -12,6 +13,7 @@ int RunValidation(const Options& options) {
     Platform::AssetLibrary assets(options.assetsDir.empty() ? DefaultAssetsDir()
                                                             : options.assetsDir);
     assets.SetQuiet(true);
+    Platform::ValidateGraphicsAssets(assets);
     const Platform::LoadErrors errors = Platform::ValidateAssets(assets);
     for (const Platform::LoadError& e : errors)
         std::printf("%s\n", e.ToString().c_str());

@@ -20,19 +20,27 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
 }
 
 Camera* Camera::Main() {
-    if (!Runtime::HasCurrent()) return nullptr;
+    if (!Runtime::HasCurrent())
+        return nullptr;
     const auto& cameras = GraphicsWorld::Of(Runtime::Current()).cameras.Items();
     for (Camera* c : cameras) {
-        if (c->CompareTag("MainCamera")) return c;
+        if (c->CompareTag("MainCamera"))
+            return c;
     }
     return cameras.empty() ? nullptr : cameras.front();
 }
 
-void Camera::OnEnable() { GraphicsWorld::Of(GetGameObject().GetRuntime()).cameras.Add(this); }
+void Camera::OnEnable() {
+    GraphicsWorld::Of(GetGameObject().GetRuntime()).cameras.Add(this);
+}
 
-void Camera::OnDisable() { GraphicsWorld::Of(GetGameObject().GetRuntime()).cameras.Remove(this); }
+void Camera::OnDisable() {
+    GraphicsWorld::Of(GetGameObject().GetRuntime()).cameras.Remove(this);
+}
 
-void Camera::SetFieldOfView(float degrees) { fieldOfView_ = std::clamp(degrees, 1.0f, 179.0f); }
+void Camera::SetFieldOfView(float degrees) {
+    fieldOfView_ = std::clamp(degrees, 1.0f, 179.0f);
+}
 
 float Camera::GetAspect() const {
     const int h = Screen::Height();

@@ -40,26 +40,35 @@ void CharacterRig::Reflect(TypeBuilder<CharacterRig>& t) {
         .Field("castShadows", &CharacterRig::castShadows);
 }
 
-void CharacterRig::Awake() { Resolve(); }
+void CharacterRig::Awake() {
+    Resolve();
+}
 
-void CharacterRig::OnEnable() { GraphicsWorld::Of(GetGameObject().GetRuntime()).rigs.Add(this); }
+void CharacterRig::OnEnable() {
+    GraphicsWorld::Of(GetGameObject().GetRuntime()).rigs.Add(this);
+}
 
 void CharacterRig::OnDisable() {
     GraphicsWorld::Of(GetGameObject().GetRuntime()).rigs.Remove(this);
 }
 
 void CharacterRig::Resolve() {
-    if (resolved_) return;
+    if (resolved_)
+        return;
     resolved_ = true;
     GraphicsWorld& world = GraphicsWorld::Of(GetGameObject().GetRuntime());
-    if (look.IsSet()) look_ = world.LoadRigLook(look.path);
-    if (!look_) look_ = std::shared_ptr<const RigLook>(&DefaultLook(), [](const RigLook*) {});
-    if (clips.IsSet()) library_ = world.LoadClips(clips.path);
+    if (look.IsSet())
+        look_ = world.LoadRigLook(look.path);
+    if (!look_)
+        look_ = std::shared_ptr<const RigLook>(&DefaultLook(), [](const RigLook*) {});
+    if (clips.IsSet())
+        library_ = world.LoadClips(clips.path);
     BuildParts(0);
 }
 
 AnimationSource* CharacterRig::FindSource() {
-    if (Component* c = source_.Get()) return dynamic_cast<AnimationSource*>(c);
+    if (Component* c = source_.Get())
+        return dynamic_cast<AnimationSource*>(c);
     for (const auto& c : GetGameObject().GetComponents()) {
         if (auto* s = dynamic_cast<AnimationSource*>(c.get())) {
             source_ = c.get();
@@ -69,7 +78,9 @@ AnimationSource* CharacterRig::FindSource() {
     return nullptr;
 }
 
-void CharacterRig::LateUpdate() { Animate(Runtime::Current().GetClock().deltaTime); }
+void CharacterRig::LateUpdate() {
+    Animate(Runtime::Current().GetClock().deltaTime);
+}
 
 void CharacterRig::Animate(float deltaTime) {
     Resolve();
@@ -108,10 +119,10 @@ void CharacterRig::Animate(float deltaTime) {
 void CharacterRig::BuildParts(float arms) {
     const RigLook& k = look_ ? *look_ : DefaultLook();
     const RigPose& p = pose_;
-    const Matrix4 root = Matrix4::TRS({0, p.Get(RigChannel::RootLift), 0},
-                                      Quaternion::Euler(p.Get(RigChannel::RootPitch), 0,
-                                                        p.Get(RigChannel::RootRoll)),
-                                      Vector3::One());
+    const Matrix4 root = Matrix4::TRS(
+        {0, p.Get(RigChannel::RootLift), 0},
+        Quaternion::Euler(p.Get(RigChannel::RootPitch), 0, p.Get(RigChannel::RootRoll)),
+        Vector3::One());
     const Vector3 hip{0, k.legLength, 0};
     const Matrix4 body = root * Matrix4::TRS(hip,
                                              Quaternion::Euler(p.Get(RigChannel::BodyLean),
@@ -120,10 +131,11 @@ void CharacterRig::BuildParts(float arms) {
                                              Vector3::One());
     auto part = [this](RigPartId id) -> RigPart& { return parts_[static_cast<std::size_t>(id)]; };
 
-    part(RigPartId::Body) = {PrimitiveType::Capsule,
-                             body * Matrix4::TRS({0, k.bodyHeight * 0.5f, 0}, Quaternion::Identity(),
-                                                 {k.bodyWidth, k.bodyHeight * 0.5f, k.bodyDepth}),
-                             k.bodyColor};
+    part(RigPartId::Body) = {
+        PrimitiveType::Capsule,
+        body * Matrix4::TRS({0, k.bodyHeight * 0.5f, 0}, Quaternion::Identity(),
+                            {k.bodyWidth, k.bodyHeight * 0.5f, k.bodyDepth}),
+        k.bodyColor};
     const Matrix4 neck = body * Matrix4::TRS({0, k.bodyHeight, 0},
                                              Quaternion::Euler(p.Get(RigChannel::HeadNod),
                                                                p.Get(RigChannel::HeadTurn), 0),

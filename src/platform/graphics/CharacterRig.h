@@ -35,8 +35,8 @@ struct RigLook {
     float bodyWidth = 0.5f;
     float bodyDepth = 0.32f;
     float headSize = 0.42f;
-    float armLength = 0.65f;      // at "Arms" 0
-    float fullArmLength = 1.6f;   // at "Arms" 1
+    float armLength = 0.65f;     // at "Arms" 0
+    float fullArmLength = 1.6f;  // at "Arms" 1
     float armThickness = 0.16f;
     Color bodyColor{0.3f, 0.45f, 0.8f};
     Color headColor{0.96f, 0.8f, 0.66f};
@@ -96,8 +96,8 @@ public:
     [[nodiscard]] Color GetTint() const { return tint; }
     void SetTint(Color c) { tint = c; }
 
-    AssetPath look;                           // rig look file; built-in proportions when unset
-    AssetPath clips{"rigs/clips.json"};       // clip library
+    AssetPath look;                      // rig look file; built-in proportions when unset
+    AssetPath clips{"rigs/clips.json"};  // clip library
     Color tint = Color::White();
     bool castShadows = true;
 

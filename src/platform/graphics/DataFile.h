@@ -41,11 +41,13 @@ private:
 template <class S>
 bool ReadDataFile(AssetLibrary& assets, std::string_view path, S& out) {
     std::optional<Json> doc = assets.ReadJson(path);
-    if (!doc) return false;
+    if (!doc)
+        return false;
     LoadErrors errors;
     detail::DataFileContext ctx(assets, std::string(path), errors);
     FieldCodec<S>::Read(out, *doc, ctx);
-    for (LoadError& e : errors) assets.AddError(std::move(e));
+    for (LoadError& e : errors)
+        assets.AddError(std::move(e));
     return true;
 }
 

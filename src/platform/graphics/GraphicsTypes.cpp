@@ -28,13 +28,16 @@ template <class F>
 void ForEachJson(AssetLibrary& assets, const char* folder, F&& f) {
     const std::filesystem::path dir = assets.Resolve(folder);
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return;
+    if (!std::filesystem::is_directory(dir, ec))
+        return;
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-        if (e.path().extension() == ".json") files.push_back(std::string(folder) + "/" + e.path().filename().string());
+        if (e.path().extension() == ".json")
+            files.push_back(std::string(folder) + "/" + e.path().filename().string());
     }
     std::sort(files.begin(), files.end());
-    for (const std::string& f2 : files) f(f2);
+    for (const std::string& f2 : files)
+        f(f2);
 }
 
 }  // namespace
@@ -46,7 +49,8 @@ void ValidateGraphicsAssets(AssetLibrary& assets) {
     });
     ForEachJson(assets, "meshes", [&](const std::string& path) {
         MeshFile file;
-        if (!ReadDataFile(assets, path, file)) return;
+        if (!ReadDataFile(assets, path, file))
+            return;
         Mesh mesh;
         if (std::string problem = BuildMesh(file, mesh); !problem.empty()) {
             assets.AddError({path, "", problem});
@@ -55,11 +59,14 @@ void ValidateGraphicsAssets(AssetLibrary& assets) {
     ForEachJson(assets, "rigs", [&](const std::string& path) {
         // A rig file is a clip library when it has clips, else a look.
         const std::optional<Json> doc = assets.ReadJson(path);
-        if (!doc) return;
+        if (!doc)
+            return;
         if (doc->is_object() && doc->contains("clips")) {
             RigClipLibrary lib;
-            if (!ReadDataFile(assets, path, lib)) return;
-            for (auto& [at, message] : lib.Check()) assets.AddError({path, at, message});
+            if (!ReadDataFile(assets, path, lib))
+                return;
+            for (auto& [at, message] : lib.Check())
+                assets.AddError({path, at, message});
         } else {
             RigLook look;
             ReadDataFile(assets, path, look);

@@ -15,7 +15,8 @@ namespace {
 template <class T, class Map, class Make>
 auto Cached(Map& map, std::string_view path, Make make) -> decltype(map.begin()->second) {
     const std::string key(path);
-    if (const auto it = map.find(key); it != map.end()) return it->second;
+    if (const auto it = map.find(key); it != map.end())
+        return it->second;
     auto value = make();
     // A file that failed stays null in the cache, so its error is reported once.
     map.emplace(key, value);
@@ -28,7 +29,8 @@ GraphicsWorld::GraphicsWorld() = default;
 GraphicsWorld::~GraphicsWorld() = default;
 
 GraphicsWorld& GraphicsWorld::Of(Runtime& runtime) {
-    if (auto* w = runtime.GetService<GraphicsWorld>()) return *w;
+    if (auto* w = runtime.GetService<GraphicsWorld>())
+        return *w;
     GraphicsWorld& w = runtime.SetService(std::make_unique<GraphicsWorld>());
     w.runtime_ = &runtime;
     return w;
@@ -55,7 +57,8 @@ std::shared_ptr<const Mesh> GraphicsWorld::LoadMesh(std::string_view path) {
             return nullptr;
         }
         MeshFile file;
-        if (!ReadDataFile(*assets, path, file)) return nullptr;
+        if (!ReadDataFile(*assets, path, file))
+            return nullptr;
         auto mesh = std::make_shared<Mesh>();
         if (std::string problem = BuildMesh(file, *mesh); !problem.empty()) {
             assets->AddError({std::string(path), "", problem});
@@ -79,18 +82,21 @@ std::shared_ptr<const RigLook> GraphicsWorld::LoadRigLook(std::string_view path)
 }
 
 std::shared_ptr<const RigClipLibrary> GraphicsWorld::LoadClips(std::string_view path) {
-    return Cached<const RigClipLibrary>(clips_, path, [&]() -> std::shared_ptr<const RigClipLibrary> {
-        AssetLibrary* assets = runtime_ ? runtime_->GetService<AssetLibrary>() : nullptr;
-        if (!assets) {
-            Log::Error("rig clips '{}': no assets folder is open", path);
-            return nullptr;
-        }
-        auto lib = std::make_shared<RigClipLibrary>();
-        if (!ReadDataFile(*assets, path, *lib)) return nullptr;
-        for (auto& [at, message] : lib->Check()) assets->AddError({std::string(path), at, message});
-        lib->Resolve();
-        return lib;
-    });
+    return Cached<const RigClipLibrary>(
+        clips_, path, [&]() -> std::shared_ptr<const RigClipLibrary> {
+            AssetLibrary* assets = runtime_ ? runtime_->GetService<AssetLibrary>() : nullptr;
+            if (!assets) {
+                Log::Error("rig clips '{}': no assets folder is open", path);
+                return nullptr;
+            }
+            auto lib = std::make_shared<RigClipLibrary>();
+            if (!ReadDataFile(*assets, path, *lib))
+                return nullptr;
+            for (auto& [at, message] : lib->Check())
+                assets->AddError({std::string(path), at, message});
+            lib->Resolve();
+            return lib;
+        });
 }
 
 }  // namespace Platform

@@ -32,7 +32,8 @@ public:
     void Add(T* item) { items_.push_back(item); }
     void Remove(T* item) {
         const auto it = std::find(items_.begin(), items_.end(), item);
-        if (it != items_.end()) items_.erase(it);
+        if (it != items_.end())
+            items_.erase(it);
     }
     [[nodiscard]] const std::vector<T*>& Items() const { return items_; }
 

@@ -15,15 +15,22 @@ void Light::Reflect(TypeBuilder<Light>& t) {
 }
 
 Light* Light::Main() {
-    if (!Runtime::HasCurrent()) return nullptr;
+    if (!Runtime::HasCurrent())
+        return nullptr;
     const auto& lights = GraphicsWorld::Of(Runtime::Current()).lights.Items();
     return lights.empty() ? nullptr : lights.front();
 }
 
-Vector3 Light::GetDirection() const { return GetTransform().GetForward(); }
+Vector3 Light::GetDirection() const {
+    return GetTransform().GetForward();
+}
 
-void Light::OnEnable() { GraphicsWorld::Of(GetGameObject().GetRuntime()).lights.Add(this); }
+void Light::OnEnable() {
+    GraphicsWorld::Of(GetGameObject().GetRuntime()).lights.Add(this);
+}
 
-void Light::OnDisable() { GraphicsWorld::Of(GetGameObject().GetRuntime()).lights.Remove(this); }
+void Light::OnDisable() {
+    GraphicsWorld::Of(GetGameObject().GetRuntime()).lights.Remove(this);
+}
 
 }  // namespace Platform

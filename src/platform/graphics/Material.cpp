@@ -6,7 +6,9 @@ namespace Platform {
 
 namespace {
 
-bool IsBaseMap(std::string_view name) { return name == "_BaseMap" || name == "_MainTex"; }
+bool IsBaseMap(std::string_view name) {
+    return name == "_BaseMap" || name == "_MainTex";
+}
 
 }  // namespace
 

@@ -33,7 +33,8 @@ Matrix4 Matrix4::TRS(Vector3 t, Quaternion q, Vector3 s) {
 Matrix4 Matrix4::Perspective(float fovYDegrees, float aspect, float nearZ, float farZ) {
     const float f = 1.0f / std::tan(fovYDegrees * Mathf::Deg2Rad * 0.5f);
     Matrix4 r;
-    for (float& v : r.m) v = 0;
+    for (float& v : r.m)
+        v = 0;
     r.At(0, 0) = f / aspect;
     r.At(1, 1) = f;
     // Left-handed: w = +z, so points in front of the camera have positive w.
@@ -58,7 +59,8 @@ Matrix4 Matrix4::operator*(const Matrix4& o) const {
     for (int c = 0; c < 4; ++c) {
         for (int row = 0; row < 4; ++row) {
             float s = 0;
-            for (int k = 0; k < 4; ++k) s += At(row, k) * o.At(k, c);
+            for (int k = 0; k < 4; ++k)
+                s += At(row, k) * o.At(k, c);
             r.At(row, c) = s;
         }
     }
@@ -93,7 +95,8 @@ Matrix4 Matrix4::InverseAffine() const {
         const Vector3 axis = GetColumn3(c);
         const float len2 = Vector3::Dot(axis, axis);
         const float inv = len2 > 0 ? 1.0f / len2 : 0.0f;
-        for (int row = 0; row < 3; ++row) r.At(c, row) = At(row, c) * inv;
+        for (int row = 0; row < 3; ++row)
+            r.At(c, row) = At(row, c) * inv;
     }
     const Vector3 t{m[12], m[13], m[14]};
     const Vector3 it = r.MultiplyVector(t);

@@ -29,7 +29,8 @@ struct Builder {
     // a cross product pointing into the surface, so orient each triangle by its normals.
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         const Vector3 cr = Vector3::Cross(p[b] - p[a], p[c] - p[a]);
-        if (Vector3::Dot(cr, n[a] + n[b] + n[c]) > 0) std::swap(b, c);
+        if (Vector3::Dot(cr, n[a] + n[b] + n[c]) > 0)
+            std::swap(b, c);
         idx.insert(idx.end(), {a, b, c});
     }
     void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
@@ -66,7 +67,8 @@ void AddLathe(Builder& b, const std::vector<Ring>& rings) {
             const float a = 2 * Mathf::Pi * static_cast<float>(s) / kSegments;
             const float cx = std::cos(a), sz = std::sin(a);
             const Ring& g = rings[r];
-            b.Vertex({cx * g.radius, g.y, sz * g.radius}, Vector3{cx * g.nr, g.ny, sz * g.nr}.Normalized(),
+            b.Vertex({cx * g.radius, g.y, sz * g.radius},
+                     Vector3{cx * g.nr, g.ny, sz * g.nr}.Normalized(),
                      {static_cast<float>(s) / kSegments,
                       static_cast<float>(r) / static_cast<float>(rings.size() - 1)});
         }
@@ -76,8 +78,10 @@ void AddLathe(Builder& b, const std::vector<Ring>& rings) {
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments); ++s) {
             const std::uint32_t a = first + r * stride + s;
             const std::uint32_t c = first + (r + 1) * stride + s;
-            if (rings[r].radius > 0) b.Triangle(a, a + 1, c + 1);
-            if (rings[r + 1].radius > 0) b.Triangle(a, c + 1, c);
+            if (rings[r].radius > 0)
+                b.Triangle(a, a + 1, c + 1);
+            if (rings[r + 1].radius > 0)
+                b.Triangle(a, c + 1, c);
         }
     }
 }
@@ -115,7 +119,8 @@ std::shared_ptr<Mesh> Make(PrimitiveType type) {
             std::vector<Ring> rings;
             for (int i = kRings; i >= 0; --i) {
                 const float phi = Mathf::Pi * static_cast<float>(i) / kRings;
-                rings.push_back({0.5f * std::sin(phi), -0.5f * std::cos(phi), std::sin(phi), -std::cos(phi)});
+                rings.push_back(
+                    {0.5f * std::sin(phi), -0.5f * std::cos(phi), std::sin(phi), -std::cos(phi)});
             }
             AddLathe(b, rings);
             break;
@@ -171,7 +176,8 @@ std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
 
 void Mesh::SetColors(std::vector<Color> colors) {
     if (!colors.empty() && colors.size() != positions_.size()) {
-        Log::Warning("mesh colours: {} given for {} vertices; ignored", colors.size(), positions_.size());
+        Log::Warning("mesh colours: {} given for {} vertices; ignored", colors.size(),
+                     positions_.size());
         return;
     }
     colors_ = std::move(colors);
@@ -189,14 +195,18 @@ void Mesh::SetGeometry(std::vector<Vector3> positions, std::vector<std::uint32_t
                           c = positions_[indices_[i + 2]];
             // Left-handed, counter-clockwise on screen: the outward normal is c-a x b-a.
             const Vector3 n = Vector3::Cross(c - a, b - a);
-            for (std::size_t k = 0; k < 3; ++k) normals[indices_[i + k]] += n;
+            for (std::size_t k = 0; k < 3; ++k)
+                normals[indices_[i + k]] += n;
         }
-        for (Vector3& n : normals) n = n.Normalized();
+        for (Vector3& n : normals)
+            n = n.Normalized();
     }
     normals_ = std::move(normals);
-    if (uvs.size() != positions_.size()) uvs.assign(positions_.size(), Vector2::Zero());
+    if (uvs.size() != positions_.size())
+        uvs.assign(positions_.size(), Vector2::Zero());
     uvs_ = std::move(uvs);
-    if (colors_.size() != positions_.size()) colors_.clear();
+    if (colors_.size() != positions_.size())
+        colors_.clear();
     ComputeBounds();
     ++version_;
 }
@@ -208,14 +218,18 @@ void Mesh::ComputeBounds() {
     }
     bounds_ = {positions_[0], positions_[0]};
     for (const Vector3 p : positions_) {
-        bounds_.min = {std::min(bounds_.min.x, p.x), std::min(bounds_.min.y, p.y), std::min(bounds_.min.z, p.z)};
-        bounds_.max = {std::max(bounds_.max.x, p.x), std::max(bounds_.max.y, p.y), std::max(bounds_.max.z, p.z)};
+        bounds_.min = {std::min(bounds_.min.x, p.x), std::min(bounds_.min.y, p.y),
+                       std::min(bounds_.min.z, p.z)};
+        bounds_.max = {std::max(bounds_.max.x, p.x), std::max(bounds_.max.y, p.y),
+                       std::max(bounds_.max.z, p.z)};
     }
 }
 
 std::string BuildMesh(const MeshFile& file, Mesh& out) {
-    if (file.positions.empty()) return "a mesh needs positions";
-    if (file.indices.size() % 3 != 0) return "indices must come in threes (triangles)";
+    if (file.positions.empty())
+        return "a mesh needs positions";
+    if (file.indices.size() % 3 != 0)
+        return "indices must come in threes (triangles)";
     std::vector<std::uint32_t> indices;
     indices.reserve(file.indices.size());
     for (const int i : file.indices) {
@@ -226,11 +240,15 @@ std::string BuildMesh(const MeshFile& file, Mesh& out) {
         indices.push_back(static_cast<std::uint32_t>(i));
     }
     const std::size_t n = file.positions.size();
-    if (!file.normals.empty() && file.normals.size() != n) return "normals must be one per position";
-    if (!file.uvs.empty() && file.uvs.size() != n) return "uvs must be one per position";
-    if (!file.colors.empty() && file.colors.size() != n) return "colors must be one per position";
+    if (!file.normals.empty() && file.normals.size() != n)
+        return "normals must be one per position";
+    if (!file.uvs.empty() && file.uvs.size() != n)
+        return "uvs must be one per position";
+    if (!file.colors.empty() && file.colors.size() != n)
+        return "colors must be one per position";
     out.SetGeometry(file.positions, std::move(indices), file.normals, file.uvs);
-    if (!file.colors.empty()) out.SetColors(file.colors);
+    if (!file.colors.empty())
+        out.SetColors(file.colors);
     return {};
 }
 

@@ -18,7 +18,9 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
         .Field("castShadows", &MeshRenderer::castShadows);
 }
 
-void MeshRenderer::Awake() { Resolve(); }
+void MeshRenderer::Awake() {
+    Resolve();
+}
 
 void MeshRenderer::OnEnable() {
     Resolve();
@@ -30,19 +32,22 @@ void MeshRenderer::OnDisable() {
 }
 
 void MeshRenderer::Resolve() {
-    if (resolved_) return;
+    if (resolved_)
+        return;
     resolved_ = true;
     GraphicsWorld& world = GraphicsWorld::Of(GetGameObject().GetRuntime());
-    if (!mesh_ && meshAsset_.IsSet()) mesh_ = world.LoadMesh(meshAsset_.path);
+    if (!mesh_ && meshAsset_.IsSet())
+        mesh_ = world.LoadMesh(meshAsset_.path);
     if (!mesh_) {
         PrimitiveType type = PrimitiveType::Box;
         if (!ParsePrimitiveType(meshName_, type)) {
-            Log::Error("{}: MeshRenderer: unknown mesh '{}'; drawing a box", GetTransform().GetPath(),
-                       meshName_);
+            Log::Error("{}: MeshRenderer: unknown mesh '{}'; drawing a box",
+                       GetTransform().GetPath(), meshName_);
         }
         mesh_ = Mesh::Primitive(type);
     }
-    if (!material_ && materialAsset_.IsSet()) material_ = world.LoadMaterial(materialAsset_.path);
+    if (!material_ && materialAsset_.IsSet())
+        material_ = world.LoadMaterial(materialAsset_.path);
     if (!material_) {
         material_ = std::make_shared<Material>();
         material_->color = color_;
@@ -53,7 +58,9 @@ void MeshRenderer::Resolve() {
     }
 }
 
-const Mesh* MeshRenderer::GetSharedMesh() const { return ownMesh_ ? ownMesh_.get() : mesh_.get(); }
+const Mesh* MeshRenderer::GetSharedMesh() const {
+    return ownMesh_ ? ownMesh_.get() : mesh_.get();
+}
 
 std::shared_ptr<const Mesh> MeshRenderer::GetSharedMeshPtr() const {
     return ownMesh_ ? ownMesh_ : mesh_;
@@ -61,7 +68,8 @@ std::shared_ptr<const Mesh> MeshRenderer::GetSharedMeshPtr() const {
 
 Mesh* MeshRenderer::GetMesh() {
     Resolve();
-    if (!ownMesh_ && mesh_) ownMesh_ = std::make_shared<Mesh>(*mesh_);
+    if (!ownMesh_ && mesh_)
+        ownMesh_ = std::make_shared<Mesh>(*mesh_);
     return ownMesh_.get();
 }
 
@@ -74,7 +82,8 @@ void MeshRenderer::SetMeshName(std::string name) {
     meshName_ = std::move(name);
     PrimitiveType type{};
     // Before Awake the name is only stored; Resolve reports a bad one with the object's path.
-    if (resolved_ && ParsePrimitiveType(meshName_, type)) SetPrimitive(type);
+    if (resolved_ && ParsePrimitiveType(meshName_, type))
+        SetPrimitive(type);
 }
 
 Material& MeshRenderer::GetSharedMaterial() {
@@ -97,16 +106,20 @@ Material& MeshRenderer::GetMaterial() {
 }
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    if (!material) return;
+    if (!material)
+        return;
     material_ = std::move(material);
     ownsMaterial_ = false;
 }
 
-Color MeshRenderer::GetColor() const { return material_ ? material_->color : color_; }
+Color MeshRenderer::GetColor() const {
+    return material_ ? material_->color : color_;
+}
 
 void MeshRenderer::SetColor(Color c) {
     color_ = c;
-    if (material_) GetMaterial().color = c;
+    if (material_)
+        GetMaterial().color = c;
 }
 
 }  // namespace Platform

@@ -42,7 +42,8 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
 }
 
 void ParticleSystem::Start() {
-    if (playOnAwake) Play();
+    if (playOnAwake)
+        Play();
 }
 
 void ParticleSystem::OnEnable() {
@@ -54,12 +55,14 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Update() {
-    if (!IsAlive()) return;
+    if (!IsAlive())
+        return;
     Simulate(Runtime::Current().GetClock().deltaTime);
 }
 
 void ParticleSystem::Play() {
-    if (rng_ == 0) rng_ = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(randomSeed);
+    if (rng_ == 0)
+        rng_ = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(randomSeed);
     playing_ = true;
     runTime_ = 0;
     rateCarry_ = 0;
@@ -74,12 +77,15 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(bool clear) {
     playing_ = false;
-    if (clear) particles_.clear();
+    if (clear)
+        particles_.clear();
 }
 
 void ParticleSystem::Emit(int count) {
-    if (rng_ == 0) rng_ = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(randomSeed);
-    for (int i = 0; i < count && particles_.size() < static_cast<std::size_t>(std::max(0, maxParticles));
+    if (rng_ == 0)
+        rng_ = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(randomSeed);
+    for (int i = 0;
+         i < count && particles_.size() < static_cast<std::size_t>(std::max(0, maxParticles));
          ++i) {
         Spawn();
     }
@@ -109,8 +115,9 @@ void ParticleSystem::Spawn() {
     p.size = startSize;
     p.spin = NextRandom() * 360;
     if (!startColors.empty()) {
-        const auto i = std::min(startColors.size() - 1,
-                                static_cast<std::size_t>(NextRandom() * static_cast<float>(startColors.size())));
+        const auto i = std::min(
+            startColors.size() - 1,
+            static_cast<std::size_t>(NextRandom() * static_cast<float>(startColors.size())));
         p.startColor = startColors[i];
     }
     p.color = p.startColor * ColorAt(0);
@@ -118,8 +125,10 @@ void ParticleSystem::Spawn() {
 }
 
 Color ParticleSystem::ColorAt(float t) const {
-    if (colorOverLifetime.empty()) return Color::White();
-    if (t <= colorOverLifetime.front().time) return colorOverLifetime.front().color;
+    if (colorOverLifetime.empty())
+        return Color::White();
+    if (t <= colorOverLifetime.front().time)
+        return colorOverLifetime.front().color;
     for (std::size_t i = 1; i < colorOverLifetime.size(); ++i) {
         const ColorKey& a = colorOverLifetime[i - 1];
         const ColorKey& b = colorOverLifetime[i];
@@ -132,7 +141,8 @@ Color ParticleSystem::ColorAt(float t) const {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    if (dt <= 0) return;
+    if (dt <= 0)
+        return;
     if (playing_) {
         const float before = runTime_;
         runTime_ += dt;
@@ -160,7 +170,8 @@ void ParticleSystem::Simulate(float dt) {
     std::size_t w = 0;
     for (Particle& p : particles_) {
         p.age += dt;
-        if (p.age >= p.lifetime) continue;
+        if (p.age >= p.lifetime)
+            continue;
         p.velocity = (p.velocity + gravity * dt) * damping;
         p.position += p.velocity * dt;
         p.spin += 180 * dt;

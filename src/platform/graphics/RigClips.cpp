@@ -7,22 +7,25 @@ namespace Platform {
 namespace {
 
 constexpr std::pair<std::string_view, RigChannel> kChannelNames[] = {
-    {"root.lift", RigChannel::RootLift},     {"root.pitch", RigChannel::RootPitch},
-    {"root.roll", RigChannel::RootRoll},     {"body.lean", RigChannel::BodyLean},
-    {"body.turn", RigChannel::BodyTurn},     {"body.tilt", RigChannel::BodyTilt},
-    {"head.nod", RigChannel::HeadNod},       {"head.turn", RigChannel::HeadTurn},
-    {"armL.swing", RigChannel::ArmLSwing},   {"armL.spread", RigChannel::ArmLSpread},
-    {"armR.swing", RigChannel::ArmRSwing},   {"armR.spread", RigChannel::ArmRSpread},
-    {"legL.swing", RigChannel::LegLSwing},   {"legL.spread", RigChannel::LegLSpread},
-    {"legR.swing", RigChannel::LegRSwing},   {"legR.spread", RigChannel::LegRSpread},
+    {"root.lift", RigChannel::RootLift},   {"root.pitch", RigChannel::RootPitch},
+    {"root.roll", RigChannel::RootRoll},   {"body.lean", RigChannel::BodyLean},
+    {"body.turn", RigChannel::BodyTurn},   {"body.tilt", RigChannel::BodyTilt},
+    {"head.nod", RigChannel::HeadNod},     {"head.turn", RigChannel::HeadTurn},
+    {"armL.swing", RigChannel::ArmLSwing}, {"armL.spread", RigChannel::ArmLSpread},
+    {"armR.swing", RigChannel::ArmRSwing}, {"armR.spread", RigChannel::ArmRSpread},
+    {"legL.swing", RigChannel::LegLSwing}, {"legL.spread", RigChannel::LegLSpread},
+    {"legR.swing", RigChannel::LegRSwing}, {"legR.spread", RigChannel::LegRSpread},
     {"arms.reach", RigChannel::ArmsReach}};
 static_assert(std::size(kChannelNames) == kRigChannelCount, "every channel has a data name");
 
 // Eased between keys, so a pose settles into each key instead of snapping through it.
 float SampleCurve(const std::vector<Vector2>& keys, float t) {
-    if (keys.empty()) return 0;
-    if (t <= keys.front().x) return keys.front().y;
-    if (t >= keys.back().x) return keys.back().y;
+    if (keys.empty())
+        return 0;
+    if (t <= keys.front().x)
+        return keys.front().y;
+    if (t >= keys.back().x)
+        return keys.back().y;
     for (std::size_t i = 1; i < keys.size(); ++i) {
         if (t < keys[i].x) {
             const Vector2 a = keys[i - 1], b = keys[i];
@@ -59,11 +62,13 @@ RigPose RigClip::Sample(float time) const {
     float t = time;
     if (length > 0) {
         t = loop ? std::fmod(time, length) : std::min(time, length);
-        if (t < 0) t += length;
+        if (t < 0)
+            t += length;
     }
     RigPose pose;
     for (const RigCurve& c : channels) {
-        if (c.target == RigChannel::Count) continue;
+        if (c.target == RigChannel::Count)
+            continue;
         pose.Set(c.target, SampleCurve(c.keys, t));
     }
     return pose;
@@ -72,12 +77,15 @@ RigPose RigClip::Sample(float time) const {
 const RigClip* RigClipLibrary::FindClipForState(std::string_view state) const {
     std::string_view clipName = state;
     for (const RigStateClip& s : states) {
-        if (s.state == state) clipName = s.clip;
+        if (s.state == state)
+            clipName = s.clip;
     }
     const RigClip* fallback = nullptr;
     for (const RigClip& c : clips) {
-        if (c.name == clipName) return &c;
-        if (c.name == fallbackClip) fallback = &c;
+        if (c.name == clipName)
+            return &c;
+        if (c.name == fallbackClip)
+            fallback = &c;
     }
     return fallback;
 }
@@ -85,7 +93,8 @@ const RigClip* RigClipLibrary::FindClipForState(std::string_view state) const {
 void RigClipLibrary::Resolve() {
     for (RigClip& clip : clips) {
         for (RigCurve& c : clip.channels) {
-            if (!ParseRigChannel(c.channel, c.target)) c.target = RigChannel::Count;
+            if (!ParseRigChannel(c.channel, c.target))
+                c.target = RigChannel::Count;
         }
     }
 }
@@ -95,8 +104,10 @@ std::vector<std::pair<std::string, std::string>> RigClipLibrary::Check() const {
     for (std::size_t i = 0; i < clips.size(); ++i) {
         const RigClip& clip = clips[i];
         const std::string at = "/clips/" + std::to_string(i);
-        if (clip.name.empty()) problems.emplace_back(at + "/name", "a clip needs a name");
-        if (!(clip.length > 0)) problems.emplace_back(at + "/length", "the length must be positive");
+        if (clip.name.empty())
+            problems.emplace_back(at + "/name", "a clip needs a name");
+        if (!(clip.length > 0))
+            problems.emplace_back(at + "/length", "the length must be positive");
         for (std::size_t k = 0; k < clip.channels.size(); ++k) {
             const RigCurve& c = clip.channels[k];
             const std::string cat = at + "/channels/" + std::to_string(k);
@@ -114,7 +125,8 @@ std::vector<std::pair<std::string, std::string>> RigClipLibrary::Check() const {
     }
     for (std::size_t i = 0; i < states.size(); ++i) {
         bool found = false;
-        for (const RigClip& c : clips) found = found || c.name == states[i].clip;
+        for (const RigClip& c : clips)
+            found = found || c.name == states[i].clip;
         if (!found) {
             problems.emplace_back("/states/" + std::to_string(i) + "/clip",
                                   "no clip named '" + states[i].clip + "'");

@@ -7,7 +7,8 @@
 //   {"armsParameter": "Arms",
 //    "states": [{"state": "FinishWalk", "clip": "Walk"}],
 //    "clips": [{"name": "Walk", "length": 0.8, "loop": true, "speedParameter": "Speed",
-//               "channels": [{"channel": "armL.swing", "keys": [[0, 30], [0.4, -30], [0.8, 30]]}]}]}
+//               "channels": [{"channel": "armL.swing", "keys": [[0, 30], [0.4, -30], [0.8,
+//               30]]}]}]}
 //
 // Channels: root.lift root.pitch root.roll (the whole figure about its feet),
 // body.lean body.turn body.tilt, head.nod head.turn, armL/armR.swing (forward),
@@ -59,7 +60,7 @@ struct RigPose {
 
 struct RigCurve {
     std::string channel;
-    std::vector<Vector2> keys;  // [time, value], times ascending
+    std::vector<Vector2> keys;              // [time, value], times ascending
     RigChannel target = RigChannel::Count;  // resolved from `channel` by Resolve
 
     template <class B>

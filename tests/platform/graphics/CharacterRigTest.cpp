@@ -20,7 +20,8 @@ public:
     std::string_view GetAnimationStateName() const override { return state; }
     std::optional<float> GetAnimationFloat(std::string_view name) const override {
         const auto it = floats.find(std::string(name));
-        if (it == floats.end()) return std::nullopt;
+        if (it == floats.end())
+            return std::nullopt;
         return it->second;
     }
     std::string state = "Idle";
@@ -29,9 +30,7 @@ public:
 
 class CharacterRigTest : public ::testing::Test {
 protected:
-    CharacterRigTest() {
-        runtime.SetService(std::make_unique<AssetLibrary>(ROADGUARD_ASSETS_DIR));
-    }
+    CharacterRigTest() { runtime.SetService(std::make_unique<AssetLibrary>(ROADGUARD_ASSETS_DIR)); }
 
     CharacterRig& MakeRig(const char* look, const char* clips) {
         GameObject& o = runtime.CreateObject("Character");
@@ -44,7 +43,8 @@ protected:
     }
 
     static void Run(CharacterRig& rig, float seconds) {
-        for (float t = 0; t < seconds; t += 1.0f / 60) rig.Animate(1.0f / 60);
+        for (float t = 0; t < seconds; t += 1.0f / 60)
+            rig.Animate(1.0f / 60);
     }
 
     // How far a hand is from the body's vertical axis.
@@ -80,8 +80,9 @@ TEST_F(CharacterRigTest, ArmTipsReachFurtherAtFullArms) {
 TEST_F(CharacterRigTest, PlaysTheClipOfTheStateAndFallsBackToIdle) {
     CharacterRig& rig = MakeRig("rigs/girl.json", "rigs/clips.json");
     const std::pair<const char*, const char*> cases[] = {
-        {"Walk", "Walk"}, {"FinishWalk", "Walk"}, {"Cry", "Cry"}, {"FinishPose", "Pose"},
-        {"Stumble", "Stumble"}, {"Fall", "Fall"}, {"NoSuchState", "Idle"}};
+        {"Walk", "Walk"},       {"FinishWalk", "Walk"}, {"Cry", "Cry"},
+        {"FinishPose", "Pose"}, {"Stumble", "Stumble"}, {"Fall", "Fall"},
+        {"NoSuchState", "Idle"}};
     for (const auto& [state, clip] : cases) {
         controller->state = state;
         rig.Animate(0.1f);
@@ -146,7 +147,8 @@ TEST(RigClipLibraryTest, BadClipDataIsReportedWithItsPath) {
     assets.SetQuiet(true);
     auto lib = GraphicsWorld::Of(runtime).LoadClips("rigs/bad.json");
     std::vector<std::string> found;
-    for (const LoadError& e : assets.GetErrors()) found.push_back(e.jsonPath + ": " + e.message);
+    for (const LoadError& e : assets.GetErrors())
+        found.push_back(e.jsonPath + ": " + e.message);
     ASSERT_EQ(found.size(), 3u) << ::testing::PrintToString(found);
     EXPECT_EQ(found[0].rfind("/clips/2/length", 0), 0u);
     EXPECT_EQ(found[1], "/clips/0/channels/0/channel: unknown channel 'tail.wag'");

@@ -8,10 +8,11 @@ namespace Platform {
 namespace {
 
 TEST(MeshTest, PrimitivesHaveTheirSizesAndFaceOutwards) {
-    const std::pair<PrimitiveType, Vector3> cases[] = {
-        {PrimitiveType::Box, {1, 1, 1}},      {PrimitiveType::Sphere, {1, 1, 1}},
-        {PrimitiveType::Capsule, {1, 2, 1}},  {PrimitiveType::Cylinder, {1, 2, 1}},
-        {PrimitiveType::Plane, {10, 0, 10}}};
+    const std::pair<PrimitiveType, Vector3> cases[] = {{PrimitiveType::Box, {1, 1, 1}},
+                                                       {PrimitiveType::Sphere, {1, 1, 1}},
+                                                       {PrimitiveType::Capsule, {1, 2, 1}},
+                                                       {PrimitiveType::Cylinder, {1, 2, 1}},
+                                                       {PrimitiveType::Plane, {10, 0, 10}}};
     for (const auto& [type, size] : cases) {
         SCOPED_TRACE(static_cast<int>(type));
         const Mesh& m = *Mesh::Primitive(type);

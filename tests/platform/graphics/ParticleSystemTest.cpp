@@ -43,7 +43,8 @@ TEST_F(ParticleSystemTest, RateStreamsWhilePlayingAndStopEndsIt) {
     ps.duration = 10;
     ps.lifetime = 100;
     ps.Play();
-    for (int i = 0; i < 60; ++i) ps.Simulate(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        ps.Simulate(1.0f / 60);
     EXPECT_NEAR(static_cast<float>(ps.GetParticleCount()), 50, 1);
     ps.Stop();
     ps.Simulate(1);
@@ -67,7 +68,8 @@ TEST_F(ParticleSystemTest, SpeedSpreadAndGravityShapeTheFlight) {
         EXPECT_GE(p.velocity.y / 10, std::cos(20.0f * 3.14159265f / 180) - 1e-4f);
     }
     ps.Simulate(2);  // after 2 s of gravity every particle falls
-    for (const Particle& p : ps.GetParticles()) EXPECT_LT(p.velocity.y, 0);
+    for (const Particle& p : ps.GetParticles())
+        EXPECT_LT(p.velocity.y, 0);
 }
 
 TEST_F(ParticleSystemTest, ColourOverLifetimeMultipliesTheStartColour) {
@@ -92,10 +94,12 @@ TEST_F(ParticleSystemTest, RunsOnGameTimeSoAStoppedClockFreezesIt) {
     ps.bursts = {{.time = 0, .count = 5}};
     ps.Play();
     runtime.GetClock().timeScale = 0;
-    for (int i = 0; i < 120; ++i) runtime.Frame(1.0f / 60);
+    for (int i = 0; i < 120; ++i)
+        runtime.Frame(1.0f / 60);
     EXPECT_EQ(ps.GetParticleCount(), 5u);
     runtime.GetClock().timeScale = 1;
-    for (int i = 0; i < 70; ++i) runtime.Frame(1.0f / 60);
+    for (int i = 0; i < 70; ++i)
+        runtime.Frame(1.0f / 60);
     EXPECT_EQ(ps.GetParticleCount(), 0u);
 }
 
