@@ -306,3 +306,22 @@ TEST(DefaultSavePathTest, FollowsXdgDataHomeElseTheHomeFolder) {
         EXPECT_EQ(Platform::DefaultSavePath(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
     }
 }
+
+TEST_F(SaveStoreTest, ASaveDamagedWhileOpenIsReplacedAndTheRunGoesOn) {
+    const auto store = Platform::OpenSaveStore(save);
+    for (int i = 0; i < 300; ++i)
+        store->SetInt("priozes_" + std::to_string(i), 1);
+    // Something else overwrites the database and its journal under the open store.
+    WriteFile(save, std::string(64 * 1024, 'x'));
+    WriteFile(save.string() + "-wal", "");
+    WriteFile(save.string() + "-shm", std::string(32 * 1024, '\0'));
+
+    const LogLines log;
+    EXPECT_EQ(store->GetInt("priozes_7", 0), 0);
+    store->SetInt("levels", 3);
+    EXPECT_EQ(store->GetInt("levels", 0), 3);
+    EXPECT_EQ(AsideFiles(save).size(), 1u);
+    EXPECT_TRUE(log.AnyMentions("moved it to"));
+    const auto reopened = Platform::OpenSaveStore(save);
+    EXPECT_EQ(reopened->GetInt("levels", 0), 3);
+}
