@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Screen.h"
+#include "platform/services/Analytics.h"
 
 namespace App {
 

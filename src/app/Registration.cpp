@@ -5,8 +5,14 @@
 #include "app/GameHost.h"
 #include "core/GameTypes.h"
 #include "platform/graphics/GraphicsTypes.h"
+#include "platform/input/PointerInput.h"
 #include "platform/log/Log.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/Services.h"
 #include "platform/storage/SaveStore.h"
+#include "platform/tween/TweenEngine.h"
+#include "platform/ui/UIEventSystem.h"
 
 namespace App {
 
@@ -18,6 +24,11 @@ std::string DefaultAssetsDir() {
 
 void RegisterAllTypes() {
     Platform::RegisterGraphicsTypes();
+    Platform::RegisterStorageTypes();
+    Platform::RegisterServicesTypes();
+    Platform::RegisterInputTypes();
+    Platform::RegisterUiTypes();
+    Platform::RegisterTweenTypes();
     Game::RegisterGameTypes();
 }
 
@@ -25,9 +36,10 @@ bool InstallPlatformServices(GameHost& host) {
     const Options& o = host.GetOptions();
     // Flags whose services have not been built into this binary are refused, not ignored.
     const std::pair<bool, const char*> unavailable[] = {
-        {o.level.has_value(), "--level"},    {!o.testLevelFile.empty(), "--test-level"},
-        {o.autoplay, "--autoplay"},          {!o.inputFile.empty(), "--input"},
-        {!o.recordFile.empty(), "--record"}, {!o.screenshotFile.empty(), "--screenshot"}};
+        {o.level.has_value(), "--level"},
+        {!o.testLevelFile.empty(), "--test-level"},
+        {o.autoplay, "--autoplay"},
+        {!o.screenshotFile.empty(), "--screenshot"}};
     for (const auto& [used, flag] : unavailable) {
         if (used) {
             Platform::Log::Error("{} is not available in this build yet", flag);
@@ -35,7 +47,22 @@ bool InstallPlatformServices(GameHost& host) {
         }
     }
     Platform::Runtime& runtime = host.GetRuntime();
-    Platform::InstallSaveStore(runtime, o.savePath);
+    const std::filesystem::path save =
+        o.savePath.empty() ? Platform::DefaultSavePath() : std::filesystem::path(o.savePath);
+    Platform::InstallSaveStore(runtime, save);
+    Platform::InstallAnalytics(runtime, Platform::AnalyticsPathBeside(save));
+    Platform::InstallHaptics(runtime);
+
+    // Input first: the UI looks at the frame's pointer events after they are read.
+    Platform::PointerInput& input = Platform::InstallInput(runtime);
+    Platform::InstallUi(runtime);
+    Platform::InstallTweens(runtime);
+    if (!o.inputFile.empty() && !input.LoadReplay(o.inputFile))
+        return false;
+    if (!o.recordFile.empty() && !input.StartRecording(o.recordFile)) {
+        Platform::Log::Error("cannot record to '{}'", o.recordFile);
+        return false;
+    }
     return true;
 }
 

@@ -1,7 +1,10 @@
 #include "app/RunReport.h"
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
+
+#include "platform/services/AnalyticsJson.h"
 
 namespace App {
 
@@ -11,12 +14,34 @@ int RunReport::CountEndedLevels() const {
     }));
 }
 
+void RunReport::OnAnalytics(const Platform::AnalyticsEvent& event, double gameTime) {
+    analytics_.push_back(Platform::ToJson(event));
+    if (event.kind == Platform::AnalyticsEvent::Kind::Started) {
+        LevelRecord level;
+        const std::string& text = event.level;
+        if (std::from_chars(text.data(), text.data() + text.size(), level.index).ec != std::errc{})
+            level.index = -1;
+        level.startTime = gameTime;
+        levels_.push_back(level);
+        return;
+    }
+    // A second finish of the same level is in the analytics list but changes no record.
+    for (auto it = levels_.rbegin(); it != levels_.rend(); ++it) {
+        if (it->outcome != "unfinished")
+            break;
+        it->outcome = event.success ? "won" : "lost";
+        it->duration = gameTime - it->startTime;
+        break;
+    }
+}
+
 Platform::Json RunReport::ToJson(long frames, double gameTime, double wallTime,
                                  int sceneLoads) const {
     using Platform::Json;
     Json levels = Json::array();
     for (const LevelRecord& l : levels_) {
-        levels.push_back({{"index", l.index}, {"outcome", l.outcome}, {"duration", l.duration}});
+        const double duration = l.outcome == "unfinished" ? gameTime - l.startTime : l.duration;
+        levels.push_back({{"index", l.index}, {"outcome", l.outcome}, {"duration", duration}});
     }
     Json stats = Json::object();
     if (!frameWallTimes_.empty()) {

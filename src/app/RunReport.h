@@ -8,6 +8,10 @@
 
 #include "platform/data/Json.h"
 
+namespace Platform {
+struct AnalyticsEvent;
+}
+
 namespace App {
 
 struct LevelRecord {
@@ -20,7 +24,8 @@ struct LevelRecord {
 class RunReport {
 public:
     void AddFrame(double wallSeconds) { frameWallTimes_.push_back(wallSeconds); }
-    void AddAnalytics(Platform::Json event) { analytics_.push_back(std::move(event)); }
+    // Records an analytics event; a start opens a level record, a finish closes the open one.
+    void OnAnalytics(const Platform::AnalyticsEvent& event, double gameTime);
     std::vector<LevelRecord>& GetLevels() { return levels_; }
     [[nodiscard]] int CountEndedLevels() const;
 
