@@ -1,5 +1,4 @@
-// Parsing of scene, template and level files into ObjectTemplates, and their
-// instantiation into a scene.
+// Parsing of scene, template and level files into ObjectTemplates.
 //
 // Parsing runs in two passes over a file: the first reads the object tree
 // (names, children, nested templates), so that the second can check every
@@ -11,12 +10,17 @@
 #include <unordered_map>
 
 #include "platform/data/AssetLibrary.h"
-#include "platform/data/Instantiate.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/data/Reflect.h"
-#include "platform/log/Log.h"
+#include "platform/data/TemplatePaths.h"
 
 namespace Platform {
+
+using detail::Effective;
+using detail::FindInTemplate;
+using detail::JoinPath;
+using detail::NameOf;
+using detail::TrimSlash;
 
 namespace {
 
@@ -28,52 +32,6 @@ const char* const kPropKeys[] = {"name", "tag", "layer", "active", "position", "
 template <std::size_t N>
 bool IsOneOf(std::string_view key, const char* const (&keys)[N]) {
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
-}
-
-const std::string& NameOf(const ObjectDesc& d) {
-    static const std::string fallback = "GameObject";
-    if (d.props.name)
-        return *d.props.name;
-    if (d.instanceOf)
-        return NameOf(d.instanceOf->GetRoot());
-    return fallback;
-}
-
-// The object a desc stands for: a template instance stands for the template's root.
-const ObjectDesc& Effective(const ObjectDesc& d) {
-    return d.instanceOf ? Effective(d.instanceOf->GetRoot()) : d;
-}
-
-std::string JoinPath(const std::string& parent, const std::string& name) {
-    return parent.empty() ? name : parent + "/" + name;
-}
-
-std::string_view TrimSlash(std::string_view path) {
-    if (!path.empty() && path.front() == '/')
-        path.remove_prefix(1);
-    return path;
-}
-
-// The desc at a root-relative path inside a template ("" is the root).
-const ObjectDesc* FindInTemplate(const ObjectDesc& root, std::string_view path) {
-    const ObjectDesc* current = &Effective(root);
-    path = TrimSlash(path);
-    while (!path.empty()) {
-        const std::size_t slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        const ObjectDesc* next = nullptr;
-        for (const ObjectDesc& c : current->children) {
-            if (NameOf(c) == name) {
-                next = &Effective(c);
-                break;
-            }
-        }
-        if (!next)
-            return nullptr;
-        current = next;
-    }
-    return current;
 }
 
 class FileParser final : public ReadContext {
@@ -369,132 +327,6 @@ void FileParser::ParseContents(const Json& j, ObjectDesc& d) {
     }
 }
 
-// ---- instantiation ----
-
-struct BuildScope {
-    std::unordered_map<std::string, GameObject*> paths;
-    std::vector<std::pair<std::string, std::function<std::string(GameObject*)>>> refs;
-};
-
-class BuildContext final : public ReadContext {
-public:
-    BuildContext(AssetLibrary* library, const std::string& file, BuildScope& scope)
-        : ReadContext(file, nullptr), library_(library), scope_(scope) {}
-
-    void DeferReference(std::string path, std::function<std::string(GameObject*)> bind) override {
-        scope_.refs.emplace_back(std::string(TrimSlash(path)), std::move(bind));
-    }
-    std::string CheckReference(std::string_view,
-                               const std::function<bool(const Component&)>&) override {
-        return {};  // checked when the file was parsed
-    }
-    std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path) override {
-        return library_ ? library_->LoadTemplate(path) : nullptr;
-    }
-    std::string CheckAssetPath(std::string_view) override { return {}; }
-
-private:
-    AssetLibrary* library_;  // not owned: the runtime's service
-    BuildScope& scope_;
-};
-
-void ApplyProps(GameObject& o, const ObjectProps& p) {
-    if (p.name)
-        o.SetName(*p.name);
-    if (p.tag)
-        o.SetTag(*p.tag);
-    if (p.layer)
-        o.SetLayer(*p.layer);
-    if (p.position)
-        o.GetTransform().SetLocalPosition(*p.position);
-    if (p.rotation)
-        o.GetTransform().SetLocalRotation(*p.rotation);
-    if (p.scale)
-        o.GetTransform().SetLocalScale(*p.scale);
-    if (p.active)
-        o.SetActive(*p.active);
-}
-
-void ApplyFields(Component& c, const ComponentDesc& d, ReadContext& ctx) {
-    if (d.enabled)
-        c.SetEnabled(*d.enabled);
-    for (const FieldValue& f : d.fields)
-        f.field->read(&c, f.value, ctx);
-}
-
-void ResolveReferences(BuildScope& scope) {
-    for (auto& [path, bind] : scope.refs) {
-        const auto it = scope.paths.find(path);
-        if (it == scope.paths.end())
-            continue;  // reported when the file was parsed
-        if (std::string problem = bind(it->second); !problem.empty()) {
-            Log::Debug("reference '{}' left unset: {}", path, problem);  // reported at parse time
-        }
-    }
-    scope.refs.clear();
-}
-
-class Builder {
-public:
-    explicit Builder(Runtime& runtime)
-        : runtime_(runtime), library_(runtime.GetService<AssetLibrary>()) {}
-
-    GameObject* Build(const ObjectDesc& d, const std::string& file, Transform* parent,
-                      BuildScope& scope, const std::string& parentPath) {
-        if (d.instanceOf)
-            return BuildInstance(d, file, parent, scope, parentPath);
-        GameObject& o = runtime_.CreateObject(NameOf(d), parent);
-        ApplyProps(o, d.props);
-        const std::string path = JoinPath(parentPath, o.GetName());
-        scope.paths.emplace(path, &o);
-        BuildContext ctx(library_, file, scope);
-        for (const ComponentDesc& cd : d.components) {
-            Component& c = o.AddComponent(cd.type->create());
-            ApplyFields(c, cd, ctx);
-        }
-        for (const ObjectDesc& child : d.children)
-            Build(child, file, &o.GetTransform(), scope, path);
-        return &o;
-    }
-
-private:
-    GameObject* BuildInstance(const ObjectDesc& d, const std::string& file, Transform* parent,
-                              BuildScope& outer, const std::string& parentPath) {
-        const ObjectTemplate& t = *d.instanceOf;
-        BuildScope inner;
-        GameObject* root = Build(t.GetRoot(), t.file, parent, inner, "");
-        const std::string rootName = root->GetName();
-        ResolveReferences(inner);
-        ApplyProps(*root, d.props);
-        BuildContext ctx(library_, file, outer);
-        for (const OverrideDesc& o : d.overrides) {
-            const auto it = inner.paths.find(o.path.empty() ? rootName : rootName + "/" + o.path);
-            if (it == inner.paths.end())
-                continue;
-            ApplyProps(*it->second, o.props);
-            for (const ComponentDesc& cd : o.components) {
-                for (const auto& c : it->second->GetComponents()) {
-                    if (TypeRegistry::Instance().Find(*c) == cd.type) {
-                        ApplyFields(*c, cd, ctx);
-                        break;
-                    }
-                }
-            }
-        }
-        // The outer file reaches the instance's objects under the instance's own name.
-        const std::string path = JoinPath(parentPath, root->GetName());
-        for (const auto& [innerPath, object] : inner.paths) {
-            const std::size_t slash = innerPath.find('/');
-            outer.paths.emplace(slash == std::string::npos ? path : path + innerPath.substr(slash),
-                                object);
-        }
-        return root;
-    }
-
-    Runtime& runtime_;
-    AssetLibrary* library_;  // not owned; may be null in tests that build by hand
-};
-
 }  // namespace
 
 std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplate(std::string_view pathView) {
@@ -553,25 +385,6 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplate(std::string_vie
         AddError(std::move(e));
     templates_.emplace(path, t);
     return t;
-}
-
-std::vector<GameObject*> InstantiateTemplate(const ObjectTemplate& t, Transform* parent) {
-    Runtime& runtime = Runtime::Current();
-    Builder builder(runtime);
-    BuildScope scope;
-    std::vector<GameObject*> roots;
-    runtime.BeginLoadBatch();
-    for (const ObjectDesc& d : t.roots)
-        roots.push_back(builder.Build(d, t.file, parent, scope, ""));
-    ResolveReferences(scope);
-    runtime.EndLoadBatch(roots);
-    return roots;
-}
-
-GameObject* InstantiateRoot(const ObjectTemplate& t, Transform* parent) {
-    if (t.roots.empty())
-        return nullptr;
-    return InstantiateTemplate(t, parent).front();
 }
 
 bool detail::TemplateRootHas(const ObjectTemplate& t,
