@@ -320,7 +320,8 @@ struct FieldCodec<Ref<T>> {
             return ctx.Error("expected an object path, found " + detail::DescribeJson(v));
         const std::string path = v.get<std::string>();
         std::function<bool(const Component&)> test;
-        if constexpr (!std::is_same_v<T, GameObject>) {
+        // Every object has a Transform, though the data never lists it.
+        if constexpr (!std::is_same_v<T, GameObject> && !std::is_same_v<T, Transform>) {
             test = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         }
         if (std::string problem = ctx.CheckReference(path, test); !problem.empty()) {

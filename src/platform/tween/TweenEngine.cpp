@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string>
 
+#include "platform/data/AssetLibrary.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
@@ -81,6 +82,21 @@ TweenSettings ReadTweenSettings(const ProjectSettings& settings, LoadErrors& err
         out.defaultEase = *ease;
     }
     return out;
+}
+
+void ValidateTweenSettings(AssetLibrary& assets) {
+    if (!assets.CheckAssetPath("project.json").empty())
+        return;  // the data layer reports that
+    std::optional<Json> document = assets.ReadJson("project.json");
+    if (!document)
+        return;
+    ProjectSettings settings;
+    LoadErrors ignored;  // the rest of the file is the data layer's to report
+    settings.Load(*document, "project.json", ignored);
+    LoadErrors errors;
+    (void)ReadTweenSettings(settings, errors);
+    for (LoadError& e : errors)
+        assets.AddError(std::move(e));
 }
 
 TweenEngine::TweenEngine(TweenSettings settings) : settings_(settings), serial_(NextSerial()) {

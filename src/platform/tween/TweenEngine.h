@@ -23,6 +23,7 @@
 
 namespace Platform {
 
+class AssetLibrary;
 class ProjectSettings;
 
 // The "tween" section of the project settings: {"defaultEase": "OutQuad"}.
@@ -33,6 +34,9 @@ struct TweenSettings {
 // Reads the "tween" section; problems go to `errors` (file "project.json") and
 // leave the default in place.
 [[nodiscard]] TweenSettings ReadTweenSettings(const ProjectSettings& settings, LoadErrors& errors);
+// Checks the "tween" section of the library's project.json and adds its problems
+// to the library's errors, for --validate.
+void ValidateTweenSettings(AssetLibrary& assets);
 
 class TweenEngine final : public Service {
 public:

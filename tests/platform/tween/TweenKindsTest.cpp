@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
+#include "platform/TempDir.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/scene/GameObject.h"
@@ -274,6 +277,18 @@ TEST(TweenSettingsTest, InstalledEngineUsesTheSetting) {
         runtime.Frame(0.1f);
     EXPECT_NEAR(t.GetPosition().x, 5, 1e-3);
     ProjectSettings::Current().Load(Json::object(), "project.json", errors);
+}
+
+TEST(TweenSettingsTest, ValidationReportsABadEaseInTheFile) {
+    RoadguardTest::TempDir dir;
+    std::ofstream(dir.Path() / "project.json")
+        << R"({"tags": ["Girl"], "tween": {"defaultEase": "Fast"}})";
+    AssetLibrary assets(dir.Path());
+    assets.SetQuiet(true);
+    ValidateTweenSettings(assets);
+    ASSERT_EQ(assets.GetErrors().size(), 1u);
+    EXPECT_EQ(assets.GetErrors()[0].jsonPath, "/tween/defaultEase");
+    EXPECT_EQ(assets.GetErrors()[0].file, "project.json");
 }
 
 TEST(TweenSettingsTest, TheGamesSettingsNameAValidEase) {
