@@ -54,6 +54,17 @@ void ProjectSettings::Load(const Json& document, const std::string& file, LoadEr
             fixedStep_ = it->get<float>();
         }
     }
+    for (const auto& [name, reader] : sectionReaders_) reader(GetSection(name), file, errors);
+}
+
+void ProjectSettings::AddSectionReader(std::string name, SectionReader reader) {
+    for (auto& [existing, r] : sectionReaders_) {
+        if (existing == name) {
+            r = std::move(reader);
+            return;
+        }
+    }
+    sectionReaders_.emplace_back(std::move(name), std::move(reader));
 }
 
 int ProjectSettings::NameToLayer(std::string_view name) const {

@@ -3,6 +3,7 @@
 // physics layer names (index = position, at most 32), tags, and sections that
 // platform services read for themselves ("physics", "tween", ...).
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -30,11 +31,19 @@ public:
     [[nodiscard]] const Json& GetSection(std::string_view name) const;
     [[nodiscard]] float GetFixedStep() const { return fixedStep_; }
 
+    // A platform kind that owns a section reads it on every Load (validation included),
+    // after layers and tags. The reader gets a null Json when the section is absent and
+    // reports problems to `errors`. Adding a reader under the same name again replaces it.
+    using SectionReader =
+        std::function<void(const Json& section, const std::string& file, LoadErrors& errors)>;
+    void AddSectionReader(std::string name, SectionReader reader);
+
 private:
     std::vector<std::string> layers_{"Default"};
     std::vector<std::string> tags_{"Untagged"};
     float fixedStep_ = 0.02f;
     Json document_ = Json::object();
+    std::vector<std::pair<std::string, SectionReader>> sectionReaders_;
 };
 
 // A bit mask of layers, as physics queries take it.

@@ -1,0 +1,38 @@
+#pragma once
+// Collision: what a contact hook receives (OnCollisionEnter, OnCollisionStay).
+// It describes the other side of the contact as seen from the receiving
+// object; its pointers and contact list are valid only during the hook.
+
+#include <cstddef>
+#include <span>
+
+#include "platform/math/Vector3.h"
+
+namespace Platform {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+class Transform;
+
+struct ContactPoint {
+    Vector3 point;         // world position, midway between the two surfaces
+    Vector3 normal;        // unit, from the other collider towards this one
+    float separation = 0;  // negative while the shapes overlap
+    Collider* thisCollider = nullptr;
+    Collider* otherCollider = nullptr;
+};
+
+struct Collision {
+    Collider* collider = nullptr;            // the other collider, never null in a hook
+    GameObject* gameObject = nullptr;        // the other collider's object (tag, layer)
+    Rigidbody* rigidbody = nullptr;          // the other collider's body, or null for a static one
+    Vector3 relativeVelocity;                // the other body's velocity minus this one's
+    std::span<const ContactPoint> contacts;  // at most 4, deepest first
+
+    [[nodiscard]] std::size_t GetContactCount() const { return contacts.size(); }
+    [[nodiscard]] const ContactPoint& GetContact(std::size_t i) const { return contacts[i]; }
+    [[nodiscard]] Transform& GetTransform() const;
+};
+
+}  // namespace Platform

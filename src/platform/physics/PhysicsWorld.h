@@ -1,0 +1,63 @@
+#pragma once
+// PhysicsWorld: the Runtime service that simulates every Rigidbody and
+// Collider of the runtime's scenes on Bullet. InstallPhysics adds it and hooks
+// one world step to each fixed step of the frame (FramePhase::FixedStep).
+//
+// One step, in order:
+//   1. layer changes and code-driven moves of objects are taken in (a moved
+//      Transform carries its colliders and bodies along; MovePosition targets apply)
+//   2. the simulation advances by the fixed step (ProjectSettings' fixedStep)
+//   3. every dynamic body writes its pose to its Transform
+//   4. events: trigger exits, trigger enters, then contact enters and stays, each
+//      in the world's pair order (the same on every run of the same scene), to
+//      both objects of each pair. No event reaches an object that is being
+//      destroyed or is inactive; handlers may destroy, deactivate or re-layer
+//      objects (a layer change applies from the next step).
+// A collider that leaves the world (disabled, deactivated, destroyed) ends its
+// pairs without exit events.
+
+#include <memory>
+
+#include "platform/scene/Runtime.h"
+
+namespace Platform {
+
+class Collider;
+class Rigidbody;
+struct PhysicsSettings;
+struct WorldImpl;
+
+class PhysicsWorld final : public Service {
+public:
+    explicit PhysicsWorld(const PhysicsSettings& settings);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Advances the world by one step of `dt` seconds with its events (what the
+    // fixed-step hook calls).
+    void Step(float dt);
+    [[nodiscard]] long GetStepCount() const;
+
+    // The world of the current runtime, or null when physics is not installed.
+    [[nodiscard]] static PhysicsWorld* Current();
+
+    // --- internal: called by the physics components ---
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Rebuild(Collider& collider);  // its shape or trigger flag changed
+    void Add(Rigidbody& body);
+    void Remove(Rigidbody& body);
+    void Refresh(Rigidbody& body);  // mass, flags or constraints changed
+
+    [[nodiscard]] WorldImpl& GetImpl() { return *impl_; }
+
+private:
+    std::unique_ptr<WorldImpl> impl_;
+};
+
+// Adds the PhysicsWorld to `runtime` with PhysicsSettings::Current(), sets the
+// runtime's fixed step from the project settings and hooks the world's step to it.
+PhysicsWorld& InstallPhysics(Runtime& runtime);
+
+}  // namespace Platform

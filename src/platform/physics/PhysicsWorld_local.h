@@ -1,0 +1,190 @@
+#pragma once
+// Private to the physics library: the Bullet side of the world. Only the
+// physics .cpp files include this header; nothing outside sees Bullet.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Transform.h"
+
+namespace Platform {
+
+struct BodyState;
+struct ColliderState;
+
+// Reaches the world's slots in the components.
+struct PhysicsAccess {
+    static ColliderState*& State(Collider& c) { return c.state_; }
+    static BodyState*& State(Rigidbody& b) { return b.state_; }
+    static Vector3& StoredVelocity(Rigidbody& b) { return b.velocity_; }
+    static Vector3& StoredAngularVelocity(Rigidbody& b) { return b.angularVelocity_; }
+};
+
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+// What a Bullet collision object stands for (its user pointer).
+struct ObjectRecord {
+    enum class Kind { Body, Static, Trigger };
+    Kind kind = Kind::Static;
+    BodyState* body = nullptr;          // Body: itself; Trigger: the body it follows, or null
+    ColliderState* collider = nullptr;  // Static and Trigger: their one collider
+    int layer = 0;                      // the layer the broadphase filtered it by
+};
+
+struct ColliderState {
+    Collider* component = nullptr;  // null while the slot is free
+    WorldImpl* world = nullptr;
+    std::uint32_t index = 0;       // slot, stable while in the world
+    std::uint32_t generation = 0;  // bumped when the slot is freed
+    bool trigger = false;
+    BodyState* body = nullptr;  // the body it moves with, or null when static
+    int childIndex = -1;  // child of the body's compound, -1 when the body uses the shape alone
+    bool onBodyObject = false;  // on the body's own object: its pose relative to the body is fixed
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static and trigger colliders have their own
+    ObjectRecord record;
+    btTransform local;        // attached: relative to the body; standalone: the shape's offset
+    std::uint64_t stamp = 0;  // ChainStamp of what `local` or the static pose was built from
+    Vector3 scale{1, 1, 1};   // lossy scale the shape was built for
+};
+
+struct BodyState {
+    Rigidbody* component = nullptr;
+    WorldImpl* world = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;  // used when there is not exactly one plain shape
+    std::vector<ColliderState*> solids;         // in child order
+    std::vector<ColliderState*> triggers;
+    std::vector<ColliderState*> offObject;  // attached colliders on other objects
+    ObjectRecord record;
+    std::size_t slot = 0;  // in WorldImpl::bodies
+    std::uint64_t stamp = 0;
+    bool inWorld = false;
+    bool removing = false;
+    bool dynamic = true;
+    bool wrote = false;  // wrote its pose to its Transform after the last step
+    bool hasMovePosition = false;
+    bool hasMoveRotation = false;
+    btVector3 movePosition;
+    btQuaternion moveRotation;
+};
+
+// Identifies a Transform's world pose (or its pose relative to `stop`): it changes
+// whenever a transform on the way up changes or the chain itself changes.
+inline std::uint64_t ChainStamp(const Transform* t, const Transform* stop = nullptr) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (; t && t != stop; t = t->GetParent()) {
+        h ^= (static_cast<std::uint64_t>(t->GetChangeCount()) << 32) ^
+             static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t));
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
+    }
+    return h;
+}
+
+// Pairs meet when their layers do, they belong to different bodies and something
+// on either side can react: a dynamic body for contacts, any body for triggers.
+class LayerFilter final : public btOverlapFilterCallback {
+public:
+    explicit LayerFilter(const PhysicsSettings& settings) : settings_(settings) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+private:
+    const PhysicsSettings& settings_;
+};
+
+struct PairState {
+    std::uint32_t a = 0, b = 0;  // collider slots
+    std::uint32_t genA = 0, genB = 0;
+    long lastStep = 0;
+    bool trigger = false;
+};
+
+enum class EventType { TriggerExit, TriggerEnter, CollisionEnter, CollisionStay };
+
+struct PhysicsEvent {
+    EventType type = EventType::TriggerEnter;
+    ColliderState* a = nullptr;
+    ColliderState* b = nullptr;
+    std::uint32_t genA = 0, genB = 0;
+    std::uint32_t contactOffset = 0;  // a's view at offset, b's view right after it
+    std::uint32_t contactCount = 0;
+    Vector3 velocityA{}, velocityB{};
+};
+
+struct WorldImpl {
+    WorldImpl(PhysicsWorld& owner, const PhysicsSettings& s);
+    ~WorldImpl();
+
+    PhysicsWorld* owner;  // the service that owns this
+    PhysicsSettings settings;
+    float stepTime = 0.02f;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    LayerFilter filter{settings};
+
+    std::vector<std::unique_ptr<ColliderState>> colliders;  // slots; freed ones keep their memory
+    std::vector<std::uint32_t> freeColliders;
+    std::vector<std::unique_ptr<BodyState>> bodies;
+    std::vector<ColliderState*> statics;  // standalone colliders without a body
+
+    std::unordered_map<std::uint64_t, PairState> pairs;
+    std::vector<PhysicsEvent> exits, triggerEnters, contacts;
+    std::vector<ContactPoint> contactPoints;
+    long steps = 0;
+    bool delivering = false;
+
+    // --- membership (WorldSync.cpp) ---
+    ColliderState& AllocCollider(Collider& c);
+    void FreeCollider(ColliderState& s);
+    BodyState* FindBody(const Transform& from) const;
+    void Attach(ColliderState& s, BodyState* body);
+    void Detach(ColliderState& s);
+    void Reattach(ColliderState& s);
+    void BuildShape(ColliderState& s);
+    void RebuildBody(BodyState& b);
+    void ApplyBodySettings(BodyState& b);
+    void AddObject(ColliderState& s);
+    void RemoveObject(ColliderState& s);
+    void AddBodyToWorld(BodyState& b);
+    void RemoveBodyFromWorld(BodyState& b);
+    btTransform WorldPose(const Transform& t) const;
+    btTransform LocalToBody(const ColliderState& s) const;
+    btTransform StandalonePose(const ColliderState& s) const;
+
+    // --- steps ---
+    void SyncIn();
+    void WriteBack();
+    void CollectEvents();  // WorldEvents.cpp
+    void DeliverEvents();
+
+    [[nodiscard]] static ColliderState* ColliderOf(const btCollisionObject* o, int childIndex);
+};
+
+}  // namespace Platform
