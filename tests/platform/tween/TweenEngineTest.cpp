@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/tween/TweenFixture.h"
 
 namespace Platform::Testing {
@@ -163,6 +164,17 @@ TEST_F(TweenFixture, ZeroDurationCompletesOnTheNextFrame) {
     Frames(1);
     EXPECT_TRUE(done);
     EXPECT_EQ(t.GetPosition(), (Vector3{1, 2, 3}));
+}
+
+TEST_F(TweenFixture, FadesTheUisPanelGroup) {
+    static_assert(AlphaGroup<CanvasGroup>, "the UI's panel group fades without adapters");
+    auto& group = Make("Panel").AddComponent<CanvasGroup>();
+    group.SetAlpha(0);
+    bool shown = false;
+    Tweens::Fade(group, 1, 0.2f).OnComplete([&] { shown = true; });
+    Frames(2);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(group.GetAlpha(), 1);
 }
 
 TEST(TweenHandleTest, NullAndForeignHandlesDoNothing) {
