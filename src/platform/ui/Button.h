@@ -4,7 +4,8 @@
 // The click fires only if, when the pointer comes up, the button is clickable:
 // its object is active, it is enabled and interactable, the panel groups above
 // are all interactable and their combined alpha is above 0. A press on a button
-// that is not clickable is still taken by the UI; it just does nothing.
+// that shows but is not interactable is still taken by the UI; it just does
+// nothing (a faded-out one takes no presses at all, see UIEventSystem).
 
 #include "platform/data/SceneEvent.h"
 #include "platform/scene/Component.h"

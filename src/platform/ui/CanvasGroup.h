@@ -7,6 +7,7 @@
 //   interactable    buttons below may be clicked
 //   blocksRaycasts  graphics below take pointer presses; when false, presses
 //                   go through them to whatever is beneath (or to the game)
+// A group faded out to alpha 0 lets presses through too.
 
 #include "platform/scene/Component.h"
 

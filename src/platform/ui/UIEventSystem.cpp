@@ -100,7 +100,8 @@ void UIEventSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
 
 Graphic* UIEventSystem::RaycastIn(const std::vector<Element>& elements, Vector2 point) {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (!it->graphic->GetRaycastTarget() || !it->groups.blocksRaycasts)
+        // A fully faded-out panel is not there for the finger, whatever its flags say.
+        if (!it->graphic->GetRaycastTarget() || !it->groups.blocksRaycasts || it->groups.alpha <= 0)
             continue;
         if (it->screenRect.Contains(point))
             return it->graphic;

@@ -3,7 +3,8 @@
 // and routes the pointer to it. In FramePhase::Input, after PointerInput has
 // applied the frame's events, it hit-tests each press: the top-most graphic
 // (see Canvas for the order) that is a raycast target, under groups that all
-// block raycasts, whose screen rectangle holds the point, takes the press: the
+// block raycasts and whose combined alpha is above 0, whose screen rectangle
+// holds the point, takes the press (a colour alpha of 0 still takes it): the
 // game's pointer handling never sees it (PointerInput::ClaimPress), and when
 // the pointer comes up on the same button the button's click fires.
 // In FramePhase::Render it brings the layout up to date for the renderer and

@@ -90,8 +90,15 @@ TEST_F(EventSystemTest, WhatLetsAPressThrough) {
              p.SetEnabled(false);
          },
          true},
-        {"an invisible group still blocks",
-         [](Image&, CanvasGroup& p, CanvasGroup&) { p.SetAlpha(0); }, true},
+        {"a faded-out group lets presses through",
+         [](Image&, CanvasGroup& p, CanvasGroup&) { p.SetAlpha(0); }, false},
+        {"a nearly faded-out group blocks",
+         [](Image&, CanvasGroup& p, CanvasGroup&) { p.SetAlpha(0.01f); }, true},
+        {"a transparent colour still blocks",
+         [](Image& f, CanvasGroup&, CanvasGroup&) {
+             f.SetColor({1, 1, 1, 0});
+         },
+         true},
     };
     for (const Case& c : cases) {
         CanvasGroup& panel = Make<CanvasGroup>(*canvas_, c.what, Stretch());
@@ -118,7 +125,7 @@ TEST_F(EventSystemTest, ButtonClicksOnlyWhenVisibleAndInteractable) {
     };
     const Case cases[] = {
         {"visible and interactable", [](CanvasGroup&, Button&) {}, true, false},
-        {"panel faded out", [](CanvasGroup& p, Button&) { p.SetAlpha(0); }, false, false},
+        {"panel faded out", [](CanvasGroup& p, Button&) { p.SetAlpha(0); }, false, true},
         {"panel not interactable", [](CanvasGroup& p, Button&) { p.SetInteractable(false); }, false,
          false},
         {"button not interactable", [](CanvasGroup&, Button& b) { b.SetInteractable(false); },
