@@ -36,6 +36,21 @@ std::string ReadNumber(const Json& object, const char* key, double& out) {
     return {};
 }
 
+// The "type" of a line, when it can be read at all.
+std::optional<PointerEventType> TypeOfLine(std::string_view line) {
+    const Json j = Json::parse(line, nullptr, false);
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+        return std::nullopt;
+    const std::string type = j["type"].get<std::string>();
+    if (type == "down")
+        return PointerEventType::Down;
+    if (type == "up")
+        return PointerEventType::Up;
+    if (type == "move")
+        return PointerEventType::Move;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PointerEvent> ParseInputLine(std::string_view line, std::string& error) {
@@ -119,6 +134,13 @@ InputFile ParseInputLines(std::istream& in, std::string_view fileName) {
         }
         if (!e) {
             file.errors.push_back(fmt::format("{}:{}: {}", fileName, number, error));
+            // A broken "down" still meant a press: follow it, so the next "up" is not
+            // reported as well.
+            const std::optional<PointerEventType> meant = TypeOfLine(line);
+            if (meant == PointerEventType::Down && downLine == 0)
+                downLine = number;
+            if (meant == PointerEventType::Up)
+                downLine = 0;
             continue;
         }
         lastTime = e->time;

@@ -26,8 +26,8 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 }
 
 float Canvas::GetScaleFactor() const {
-    const float s = GetComponent<CanvasScaler>() ? GetComponent<CanvasScaler>()->GetScaleFactor()
-                                                 : scaleFactor_;
+    const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+    const float s = scaler ? scaler->GetScaleFactor() : scaleFactor_;
     return (s > 0 && std::isfinite(s)) ? s : 1.0f;
 }
 

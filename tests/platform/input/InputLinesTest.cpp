@@ -85,6 +85,16 @@ TEST(InputLinesTest, FileErrorsNameEveryBadLineAndKeepNoHoles) {
     EXPECT_NE(missing.errors[0].find("no/such/input.jsonl: cannot open"), std::string::npos);
 }
 
+TEST(InputLinesTest, ABrokenPressDoesNotBlameItsRelease) {
+    std::istringstream in(
+        "{\"t\": 0.5, \"type\": \"down\", \"x\": 270}\n"
+        "{\"t\": 0.6, \"type\": \"up\", \"x\": 280, \"y\": 700}\n"
+        "{\"t\": 0.7, \"type\": \"down\", \"x\": 1, \"y\": 1}\n");
+    const InputFile file = ParseInputLines(in, "f");
+    ASSERT_EQ(file.errors.size(), 1u);
+    EXPECT_EQ(file.errors[0], "f:1: missing \"y\"");
+}
+
 TEST(InputLinesTest, WrittenLinesReadBackExactly) {
     const PointerEvent events[] = {
         {PointerEventType::Down, {270, 800}, 1.25},
