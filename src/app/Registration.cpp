@@ -4,9 +4,12 @@
 
 #include "app/GameHost.h"
 #include "core/GameTypes.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/graphics/GraphicsTypes.h"
 #include "platform/input/PointerInput.h"
 #include "platform/log/Log.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Services.h"
@@ -29,6 +32,8 @@ void RegisterAllTypes() {
     Platform::RegisterInputTypes();
     Platform::RegisterUiTypes();
     Platform::RegisterTweenTypes();
+    Platform::RegisterPhysicsTypes();
+    Platform::RegisterAnimationTypes();
     Game::RegisterGameTypes();
 }
 
@@ -56,7 +61,10 @@ bool InstallPlatformServices(GameHost& host) {
     // Input first: the UI looks at the frame's pointer events after they are read.
     Platform::PointerInput& input = Platform::InstallInput(runtime);
     Platform::InstallUi(runtime);
+    Platform::InstallPhysics(runtime);
+    // Animators advance after tweens, so a tween's callback sets a trigger in time.
     Platform::InstallTweens(runtime);
+    Platform::InstallAnimation(runtime);
     if (!o.inputFile.empty() && !input.LoadReplay(o.inputFile))
         return false;
     if (!o.recordFile.empty() && !input.StartRecording(o.recordFile)) {
