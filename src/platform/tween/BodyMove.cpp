@@ -1,14 +1,11 @@
 #include "platform/tween/BodyMove.h"
 
-#include "platform/scene/GameObject.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace Platform {
 
-// The physics engine's Rigidbody::MovePosition belongs here, so the body sweeps
-// through the world and its triggers fire on the way. Until it exists the body's
-// transform is moved directly, which the physics step then takes up.
-void MoveBodyTo(Component& body, Vector3 worldPosition) {
-    body.GetTransform().SetPosition(worldPosition);
+void MoveBodyTo(Rigidbody& body, Vector3 worldPosition) {
+    body.MovePosition(worldPosition);
 }
 
 }  // namespace Platform

@@ -6,9 +6,10 @@
 
 namespace Platform {
 
-class Component;
+class Rigidbody;
 
-// Moves `body` (a physics body component) to a world position.
-void MoveBodyTo(Component& body, Vector3 worldPosition);
+// Moves `body` towards a world position through the physics world: it gets
+// there during the next physics step, and triggers on the way fire.
+void MoveBodyTo(Rigidbody& body, Vector3 worldPosition);
 
 }  // namespace Platform

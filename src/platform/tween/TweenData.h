@@ -19,7 +19,7 @@ namespace Platform {
 enum class TweenKind : std::uint8_t {
     Position,       // world position of a Transform: from -> to
     PositionAxis,   // one axis of a Transform's world position: from.x -> to.x
-    BodyPosition,   // world position of a physics body component: from -> to
+    BodyPosition,   // world position of a Rigidbody, through MovePosition: from -> to
     Rotation,       // world rotation of a Transform: qFrom -> qTo, shortest way
     LocalScale,     // local scale of a Transform: from -> to
     Float,          // a value through a setter: from.x -> to.x

@@ -7,6 +7,7 @@
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/BodyMove.h"
 
@@ -170,7 +171,8 @@ void TweenEngine::Apply(TweenData& t, Object& target, float e, bool end) {
             break;
         }
         case TweenKind::BodyPosition:
-            MoveBodyTo(static_cast<Component&>(target), Mix(t.from, t.to, e, end));
+            MoveBodyTo(static_cast<Rigidbody&>(static_cast<Component&>(target)),
+                       Mix(t.from, t.to, e, end));
             break;
         case TweenKind::Rotation:
             static_cast<Transform&>(target).SetRotation(

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/math/Quaternion.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
 #include "platform/tween/TweenEngine.h"
@@ -82,9 +83,9 @@ Tween MoveZ(Transform& transform, float z, float duration) {
     return MoveAxis(transform, 2, z, duration);
 }
 
-Tween MoveBody(Component& body, Vector3 to, float duration) {
+Tween MoveBody(Rigidbody& body, Vector3 to, float duration) {
     TweenData t = Begin(TweenKind::BodyPosition, body, TweenTarget::Component, duration);
-    t.from = body.GetTransform().GetPosition();
+    t.from = body.GetPosition();
     t.to = to;
     return Start(std::move(t));
 }

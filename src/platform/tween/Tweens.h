@@ -20,7 +20,7 @@
 
 namespace Platform {
 
-class Component;
+class Rigidbody;
 class Transform;
 
 struct ShakeDesc {
@@ -48,8 +48,10 @@ Tween Move(Transform& transform, Vector3 to, float duration);
 Tween MoveX(Transform& transform, float x, float duration);
 Tween MoveY(Transform& transform, float y, float duration);
 Tween MoveZ(Transform& transform, float z, float duration);
-// A physics body's world position, moved through the physics engine (see BodyMove.h).
-Tween MoveBody(Component& body, Vector3 to, float duration);
+// A physics body's world position, moved through the physics engine so that the
+// triggers it passes fire. Its Transform follows after each physics step, so
+// when the tween completes the body reaches the end in the next step.
+Tween MoveBody(Rigidbody& body, Vector3 to, float duration);
 // World rotation to Euler angles, the shortest way round.
 Tween Rotate(Transform& transform, Vector3 eulerAngles, float duration);
 // Turns to face a world point, measured from where the transform is now, keeping `up`.

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/tween/TweenFixture.h"
@@ -175,6 +178,43 @@ TEST_F(TweenFixture, FadesTheUisPanelGroup) {
     Frames(2);
     EXPECT_TRUE(shown);
     EXPECT_EQ(group.GetAlpha(), 1);
+}
+
+// Counts the bodies that enter its trigger.
+class TriggerCounter final : public Component {
+public:
+    void OnTriggerEnter(Collider& /*other*/) override { ++entered; }
+    int entered = 0;
+};
+
+TEST(BodyTweenTest, MovesTheBodyThroughThePhysicsWorldSoTriggersFire) {
+    Runtime runtime;
+    InstallPhysics(runtime);
+    InstallTweens(runtime);
+    GameObject& wall = runtime.CreateObject("Wall");
+    wall.GetTransform().SetPosition({0, 1, 6});
+    auto& trigger = wall.AddComponent<BoxCollider>();
+    trigger.SetSize({4, 2, 0.5f});
+    trigger.SetIsTrigger(true);
+    auto& counter = wall.AddComponent<TriggerCounter>();
+
+    GameObject& boss = runtime.CreateObject("Boss");
+    boss.GetTransform().SetPosition({0, 1, 0});
+    auto& body = boss.AddComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    boss.AddComponent<BoxCollider>();
+    bool arrived = false;
+    Tweens::MoveBody(body, {0, 1, 12}, 0.4f).SetEase(Ease::Linear).OnComplete([&] {
+        arrived = true;
+    });
+    for (int i = 0; i < 20; ++i)
+        runtime.Frame(0.02f);  // one physics step a frame
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(counter.entered, 1);
+    // The last move happens in the next physics step, like every other.
+    EXPECT_TRUE(Near(boss.GetTransform().GetPosition(), {0, 1, 11.4f}));
+    runtime.Frame(0.02f);
+    EXPECT_TRUE(Near(boss.GetTransform().GetPosition(), {0, 1, 12}));
 }
 
 TEST(TweenHandleTest, NullAndForeignHandlesDoNothing) {

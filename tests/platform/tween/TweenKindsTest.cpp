@@ -12,15 +12,14 @@
 #include "platform/TempDir.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/ProjectSettings.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TweenFixture.h"
 
 namespace Platform::Testing {
 namespace {
 
-// Stand-ins for the physics body and the UI panel group, which live in other libraries.
-class FakeBody final : public Component {};
-
+// Something with an alpha, as the UI's panel group has.
 class FakeGroup final : public Component {
 public:
     [[nodiscard]] float GetAlpha() const { return alpha; }
@@ -75,7 +74,7 @@ std::vector<KindCase> Cases() {
          }},
         {"MoveBody Linear", 0.5f,
          [](GameObject& o, Tween& tw) {
-             FakeBody& body = o.AddComponent<FakeBody>();
+             Rigidbody& body = o.AddComponent<Rigidbody>();  // outside a physics world
              tw = Tweens::MoveBody(body, {0, 0.1f, 8}, 1.0f).SetEase(Ease::Linear);
              return [&o] { return Along({0, 0, 0}, {0, 0.1f, 8}, o.GetTransform().GetPosition()); };
          }},
