@@ -4,6 +4,7 @@
 
 #include "platform/data/Reflect.h"
 #include "platform/storage/KeyValueStore.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ bool SaveLoadManager::HasVibration() {
 
 void SaveLoadManager::SetVibrationStatus(bool isEnabled) {
     Write(KEY_VIBRATION, isEnabled ? 1 : 0);
+    // The game scene always has its UI manager; a write made between scenes
+    // has no icons to redraw.
+    if (UIManager* ui = UIManager::I.Get())
+        ui->UpdateHapticStatus();
 }
 
 void SaveLoadManager::ChangeVibrationStatus() {

@@ -1,11 +1,16 @@
 #pragma once
-// ColorExtentions: replace the alpha or the colour part of a colour value or of
-// a UI element's colour. A UI element is anything with GetColor() and
-// SetColor(Color) (images, text labels). Colours are RGBA floats 0..1.
+// ColorExtentions: replace the alpha or the colour part of a colour value, of
+// a UI element's colour, or of a mesh's per-vertex colours. A UI element is
+// anything with GetColor() and SetColor(Color) (images, text labels); a mesh
+// holder is a mesh renderer. Colours are RGBA floats 0..1.
 
 #include <concepts>
 
 #include "platform/math/Color.h"
+
+namespace Platform {
+class MeshRenderer;
+}
 
 namespace Velmo::Extentions::Colors {
 
@@ -49,6 +54,13 @@ struct ColorExtentions {
     static void SetColor(G& g, Platform::Color c, bool changeAlpha = true) {
         g.SetColor(changeAlpha ? c : SetColor(Platform::Color(g.GetColor()), c));
     }
+
+    // The first per-vertex colour of the holder's mesh, or opaque white when it
+    // has no mesh or no vertex colours.
+    [[nodiscard]] static Platform::Color GetColor(const Platform::MeshRenderer& meshHolder);
+    // Paints every vertex of the holder's mesh (its own copy) with `color`,
+    // giving the mesh vertex colours if it had none. No holder or no mesh: nothing.
+    static void SetColor(Platform::MeshRenderer* meshHolder, Platform::Color color);
 };
 
 }  // namespace Velmo::Extentions::Colors

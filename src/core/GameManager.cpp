@@ -1,0 +1,98 @@
+#include "core/GameManager.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/SaveLoadManager.h"
+#include "platform/data/Reflect.h"
+#include "platform/log/Log.h"
+#include "platform/services/Analytics.h"
+#include "platform/tween/Tweens.h"
+#include "ui/UIManager.h"
+
+namespace Game::Scripts::Core {
+
+namespace {
+
+Platform::Analytics* GetAnalytics() {
+    return Platform::Runtime::Current().GetService<Platform::Analytics>();
+}
+
+// The first active object of the level scene with `tag`. The intro moves the
+// objects tagged "Player" and "Girl"; it moves PlayerController::I's and
+// GirlBehaviour::I's objects once those components exist.
+Platform::Transform* FindTagged(std::string_view tag) {
+    for (const auto& o : Platform::Runtime::Current().GetActiveScene().GetObjects()) {
+        if (o->CompareTag(tag) && o->IsActiveInHierarchy() && !o->IsBeingDestroyed())
+            return &o->GetTransform();
+    }
+    Platform::Log::Error("the intro found no active object tagged '{}' in the scene", tag);
+    return nullptr;
+}
+
+}  // namespace
+
+void GameManager::Reflect(Platform::TypeBuilder<GameManager>& t) {
+    t.Operation("OnStartGame", &GameManager::OnStartGame)
+        .Operation("OnLevelCompleted", &GameManager::OnLevelCompleted)
+        .Operation("OnLevelFailed", &GameManager::OnLevelFailed)
+        .Operation("ReloadScene", &GameManager::ReloadScene);
+}
+
+void GameManager::OnStartGame() {
+    if (IsRunning || !CanStart)
+        return;
+    // The index is zero-based: the first level reports "0".
+    if (Platform::Analytics* analytics = GetAnalytics())
+        analytics->GameStarted(std::to_string(SaveLoadManager::GetLevel()));
+    UIManager::I->OnGameStarted();
+    PlayCinematic();
+}
+
+void GameManager::PlayCinematic() {
+    // SEAM(girl): GirlBehaviour::I->PlayWalkAnimation();
+    // SEAM(player): PlayerController::I->GetAnimationHandler()->PlayWalkAnimation();
+    if (Platform::Transform* player = FindTagged("Player")) {
+        Platform::Tweens::MoveZ(*player, PlayerIntroZ, IntroDuration)
+            .SetEase(Platform::Ease::Linear);
+    }
+    // Both tweens end on the same frame; only the girl's carries the completion.
+    if (Platform::Transform* girl = FindTagged("Girl")) {
+        Platform::Tweens::MoveZ(*girl, GirlIntroZ, IntroDuration)
+            .SetEase(Platform::Ease::Linear)
+            .OnComplete(&GameManager::OnCinematicComplete);
+    }
+}
+
+void GameManager::OnCinematicComplete() {
+    // SEAM(touch input): TouchHandler::I->OnGameStarted();
+    // SEAM(player): PlayerController::I->OnGameStarted();
+    // SEAM(girl): GirlBehaviour::I->OnGameStarted();
+    // SEAM(camera): CameraController::I->OnGameStarted();
+    IsRunning = true;
+}
+
+void GameManager::OnLevelCompleted() {
+    // The score is the level just played: the saved index advances only at the reload.
+    if (Platform::Analytics* analytics = GetAnalytics())
+        analytics->GameFinished(true, static_cast<float>(SaveLoadManager::GetLevel()));
+    IsRunning = false;
+    CanStart = false;
+    UIManager::I->OnSuccess(true);
+}
+
+void GameManager::OnLevelFailed() {
+    if (Platform::Analytics* analytics = GetAnalytics())
+        analytics->GameFinished(false, static_cast<float>(SaveLoadManager::GetLevel()));
+    IsRunning = false;
+    CanStart = false;
+    UIManager::I->OnFail();
+}
+
+void GameManager::ReloadScene(bool isSuccess) {
+    if (isSuccess)
+        SaveLoadManager::IncreaseLevel();
+    Platform::Runtime::Current().LoadScene("Game");
+}
+
+}  // namespace Game::Scripts::Core

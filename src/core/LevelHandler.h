@@ -1,0 +1,48 @@
+#pragma once
+// LevelHandler: at each load of the game scene, clones the level layout chosen
+// by the saved level index under `pool`, marks the game startable and sets up
+// the level's input, which brings in the main menu. The list repeats from its
+// first entry once every layout has been played; a test level, when set,
+// is played whatever the saved index.
+
+#include <string>
+#include <vector>
+
+#include "core/Singleton.h"
+#include "platform/data/TemplateRef.h"
+
+namespace Platform {
+class Transform;
+template <class T>
+class TypeBuilder;
+}  // namespace Platform
+
+class Level;
+
+class LevelHandler : public Singleton<LevelHandler> {
+public:
+    static void Reflect(Platform::TypeBuilder<LevelHandler>& t);
+
+    void Start() override;
+
+    // Chooses, instantiates and records the level; sets GameManager::CanStart.
+    // Without a test level and with an empty list, does nothing.
+    void CreateLevel();
+    // The level of this scene; null before CreateLevel has made one.
+    [[nodiscard]] Level* GetLevel() const;
+
+    // The position in a list of `count` layouts played at saved index
+    // `savedLevel` (0 for an empty list).
+    [[nodiscard]] static int ChooseLevelIndex(int savedLevel, int count);
+
+    // A level played instead of the scene's choice, in every scene load of this
+    // process (the command line's --test-level). An unset one clears it.
+    static void SetTestLevelOverride(Platform::TemplateRef<Level> level);
+    [[nodiscard]] static const Platform::TemplateRef<Level>& GetTestLevelOverride();
+
+private:
+    Platform::TemplateRef<Level> testLevel;
+    Platform::Ref<Platform::Transform> pool;
+    std::vector<Platform::TemplateRef<Level>> allLevels;
+    Platform::Ref<Level> crntLevel;
+};
