@@ -34,5 +34,4 @@ void AnalyticsHandler::SendEvent(const std::string& /*s*/) {}
 
 void AnalyticsHandler::SendEvent(const std::string& /*key*/, const std::string& /*label*/) {}
 
-void AnalyticsHandler::SendEventForOnce(const std::string& /*key*/, const std::string& /*label*/) {
-}
+void AnalyticsHandler::SendEventForOnce(const std::string& /*key*/, const std::string& /*label*/) {}

@@ -20,8 +20,8 @@ CanvasFixer::Fit CanvasFixer::FitForRatio(float ratio) {
 
 void CanvasFixer::Start() {
     cs = GetComponent<Platform::CanvasScaler>();
-    const float ratio =
-        static_cast<float>(Platform::Screen::Width()) / static_cast<float>(Platform::Screen::Height());
+    const float ratio = static_cast<float>(Platform::Screen::Width()) /
+                        static_cast<float>(Platform::Screen::Height());
     const Fit fit = FitForRatio(ratio);
     if (fit.fieldOfViewIncrease != 0) {
         if (Platform::Camera* camera = Platform::Camera::Main())

@@ -224,8 +224,9 @@ void UIManager::OnPrizeFilled(float percentage, PrizeCanvas* prizeCanvas) {
         Platform::Transform* t = &visible->GetTransform();
         Platform::Tweens::Scale(*t, 1.1f, 0.2f).OnComplete([t] {
             Platform::Tweens::Scale(*t, 0.95f, 0.1f).OnComplete([t] {
-                Platform::Tweens::Scale(*t, 1.05f, 0.1f).OnComplete(
-                    [t] { Platform::Tweens::Scale(*t, 1.0f, 0.3f); });
+                Platform::Tweens::Scale(*t, 1.05f, 0.1f).OnComplete([t] {
+                    Platform::Tweens::Scale(*t, 1.0f, 0.3f);
+                });
             });
         });
     }

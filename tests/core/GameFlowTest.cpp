@@ -1,0 +1,210 @@
+// The game's flow on the shipped scene: the start guards, the intro, the
+// reports of each level's end, and the reloads that keep or advance the save.
+
+#include <gtest/gtest.h>
+
+#include "core/GameSceneFixture.h"
+#include "core/Level.h"
+#include "core/SaveLoadManager.h"
+#include "platform/ui/Text.h"
+#include "ui/UIManager.h"
+
+namespace GameTesting {
+namespace {
+
+using Platform::AnalyticsEvent;
+
+AnalyticsEvent Started(std::string level) {
+    return {.kind = AnalyticsEvent::Kind::Started, .level = std::move(level)};
+}
+AnalyticsEvent Finished(bool success, float score) {
+    return {.kind = AnalyticsEvent::Kind::Finished, .success = success, .score = score};
+}
+
+class GameFlowTest : public GameSceneFixture {
+protected:
+    [[nodiscard]] Platform::Transform& Tagged(std::string_view name) const {
+        return Find(std::string("Level Pool/") + LevelName() + "/" + std::string(name))
+            ->GetTransform();
+    }
+    [[nodiscard]] std::string LevelName() const {
+        Level* level = LevelHandler::I->GetLevel();
+        return level ? level->GetGameObject().GetName() : "";
+    }
+    [[nodiscard]] Platform::CanvasGroup* Active() const { return UIManager::I->GetActivePanel(); }
+};
+
+TEST_F(GameFlowTest, IntroWalksBothToTheirMarksThenPlayBegins) {
+    Load();
+    EXPECT_TRUE(GameManager::CanStart);
+    EXPECT_FALSE(GameManager::IsRunning);
+    const Platform::Vector3 player0 = Tagged("Player").GetPosition();
+    ASSERT_LT(player0.z, 13);
+    ASSERT_LT(Tagged("Girl").GetPosition().z, 10);
+
+    StartLevel();
+    EXPECT_EQ(analytics_->GetEvents(), std::vector{Started("0")});
+    EXPECT_EQ(Active(), Get<Platform::CanvasGroup>("Canvas/In Game"));
+    const double start = Time();
+
+    RunFor(1.25);
+    EXPECT_FALSE(GameManager::IsRunning) << "touch input waits for the end of the intro";
+    EXPECT_TRUE(GameManager::CanStart);
+    const float midZ = Tagged("Player").GetPosition().z;
+    EXPECT_NEAR(midZ, player0.z + (13 - player0.z) * 0.5f, 0.15f) << "a linear walk";
+
+    RunUntil(start + 2.5 + 2 * kFrame);
+    EXPECT_TRUE(GameManager::IsRunning);
+    const Platform::Vector3 player = Tagged("Player").GetPosition();
+    EXPECT_FLOAT_EQ(player.z, 13);
+    EXPECT_FLOAT_EQ(player.x, player0.x) << "only z moves";
+    EXPECT_FLOAT_EQ(player.y, player0.y);
+    EXPECT_FLOAT_EQ(Tagged("Girl").GetPosition().z, 10);
+}
+
+TEST_F(GameFlowTest, StartIsIgnoredWhileRunningAndWithoutALevel) {
+    Load();
+    StartLevel();
+    RunFor(3);
+    ASSERT_TRUE(GameManager::IsRunning);
+    UIManager::I->StartGame();
+    RunFor(0.5);
+    EXPECT_EQ(analytics_->GetEvents().size(), 1u) << "no second report";
+    EXPECT_EQ(Active(), Get<Platform::CanvasGroup>("Canvas/In Game"));
+    EXPECT_FLOAT_EQ(Tagged("Player").GetPosition().z, 13);
+}
+
+TEST_F(GameFlowTest, WithoutLevelsTheMenuShowsButTheGameCannotStart) {
+    EditScene([](Platform::Json& scene) {
+        scene["objects"][0]["components"][2]["allLevels"] = Platform::Json::array();
+    });
+    Load();
+    RunFor(0.5);
+    EXPECT_EQ(LevelHandler::I->GetLevel(), nullptr);
+    EXPECT_FALSE(GameManager::CanStart);
+    auto* menu = Get<Platform::CanvasGroup>("Canvas/Main Menu");
+    EXPECT_EQ(Active(), menu);
+    EXPECT_FLOAT_EQ(menu->GetAlpha(), 1);
+
+    Tap("Canvas/Main Menu/Play Button");
+    RunFor(0.5);
+    EXPECT_TRUE(analytics_->GetEvents().empty());
+    EXPECT_EQ(Active(), menu) << "no panel change";
+    EXPECT_FALSE(GameManager::IsRunning);
+}
+
+TEST_F(GameFlowTest, WonLevelReportsThePlayedIndexAndTheReloadSavesTheNext) {
+    presetSave = {{"levels", 4}};
+    Load();
+    EXPECT_EQ(LevelName(), "Level 2") << "4 modulo the three layouts";
+    StartLevel();
+    RunFor(3);
+    GameManager::OnLevelCompleted();
+    EXPECT_FALSE(GameManager::IsRunning);
+    EXPECT_FALSE(GameManager::CanStart);
+    EXPECT_EQ(analytics_->GetEvents(), (std::vector{Started("4"), Finished(true, 4)}));
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 4) << "the index advances only at the reload";
+
+    RunFor(6);  // the success flow ends with the next-level button shown
+    ASSERT_TRUE(IsShown("Canvas/Success/Next Level Button"));
+    Tap("Canvas/Success/Next Level Button");
+    Frame();  // the reloaded scene's start hooks
+    EXPECT_EQ(runtime_->GetSceneLoadCount(), 2);
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 5);
+    EXPECT_EQ(LevelName(), "Level 3");
+    EXPECT_TRUE(GameManager::CanStart);
+    EXPECT_EQ(Get<Platform::Text>("Canvas/Main Menu/Level Label")->GetText(), "LEVEL 6");
+}
+
+TEST_F(GameFlowTest, LostLevelReportsItAndTheRetryKeepsIt) {
+    presetSave = {{"levels", 4}};
+    Load();
+    StartLevel();
+    RunFor(3);
+    GameManager::OnLevelFailed();
+    EXPECT_FALSE(GameManager::IsRunning);
+    EXPECT_FALSE(GameManager::CanStart);
+    EXPECT_EQ(analytics_->GetEvents().back(), Finished(false, 4));
+    RunFor(0.5);
+    EXPECT_EQ(Active(), Get<Platform::CanvasGroup>("Canvas/Fail"));
+
+    Tap("Canvas/Fail/Retry Button");
+    Frame();
+    EXPECT_EQ(runtime_->GetSceneLoadCount(), 2);
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 4);
+    EXPECT_EQ(LevelName(), "Level 2");
+}
+
+TEST_F(GameFlowTest, SecondCompletionReportsAndShowsTheSuccessFlowAgain) {
+    Load();
+    StartLevel();
+    RunFor(3);
+    GameManager::OnLevelCompleted();
+    RunFor(1);
+    GameManager::OnLevelCompleted();
+    EXPECT_EQ(analytics_->GetEvents(),
+              (std::vector{Started("0"), Finished(true, 0), Finished(true, 0)}));
+    EXPECT_FALSE(IsShown("Canvas/Success/Next Level Button")) << "the meter runs again";
+    RunFor(1);
+    EXPECT_EQ(Active(), Get<Platform::CanvasGroup>("Canvas/Success"));
+}
+
+TEST_F(GameFlowTest, ReloadBringsNewSingletonsAndKeepsTheFlagsUntilTheLevelIsMade) {
+    Load();
+    StartLevel();
+    RunFor(3);
+    GameManager::OnLevelFailed();
+    const Platform::ObjectId oldUi = UIManager::I->GetId();
+    const Platform::ObjectId oldHandler = LevelHandler::I->GetId();
+    UIManager::I->ReloadScene(false);
+    EXPECT_FALSE(GameManager::CanStart);
+    Frame();  // the load happens at the end of this frame; the new level is made at its start hook
+    ASSERT_NE(UIManager::I.Get(), nullptr);
+    EXPECT_NE(UIManager::I->GetId(), oldUi);
+    EXPECT_NE(LevelHandler::I->GetId(), oldHandler);
+    EXPECT_EQ(&UIManager::I->GetGameObject().GetScene(), &runtime_->GetActiveScene());
+    Frame();
+    EXPECT_TRUE(GameManager::CanStart);
+    EXPECT_FALSE(GameManager::IsRunning);
+}
+
+TEST(LevelChoiceTest, SavedIndexModuloTheList) {
+    struct Case {
+        int saved, count, index;
+    };
+    for (const Case c : {Case{0, 3, 0}, Case{3, 3, 0}, Case{4, 3, 1}, Case{12, 5, 2}, Case{7, 1, 0},
+                         Case{9, 0, 0}, Case{-1, 3, 2}}) {
+        EXPECT_EQ(LevelHandler::ChooseLevelIndex(c.saved, c.count), c.index)
+            << c.saved << " of " << c.count;
+    }
+}
+
+TEST_F(GameFlowTest, TestLevelOfTheScenePlaysAtEveryIndexEvenWithAnEmptyList) {
+    EditScene([](Platform::Json& scene) {
+        auto& handler = scene["objects"][0]["components"][2];
+        handler["testLevel"] = "levels/Level3.json";
+        handler["allLevels"] = Platform::Json::array();
+    });
+    presetSave = {{"levels", 7}};
+    Load();
+    EXPECT_EQ(LevelName(), "Level 3");
+    EXPECT_TRUE(GameManager::CanStart);
+    EXPECT_EQ(&LevelHandler::I->GetLevel()->GetTransform().GetParent()->GetGameObject(),
+              Find("Level Pool"))
+        << "the level is a child of the pool";
+}
+
+TEST_F(GameFlowTest, CommandLineTestLevelOverridesTheChoiceAcrossReloads) {
+    Load();  // to reach the asset library
+    LevelHandler::SetTestLevelOverride(
+        {assets_->LoadTemplate("levels/Level2.json"), "levels/Level2.json"});
+    for (int reload = 0; reload < 2; ++reload) {
+        UIManager::I->ReloadScene(true);
+        Frame();
+        Frame();
+        EXPECT_EQ(LevelName(), "Level 2") << "saved level " << SaveLoadManager::GetLevel();
+    }
+}
+
+}  // namespace
+}  // namespace GameTesting
