@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/graphics/Mesh.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/scene/Runtime.h"
 #include "toolkit/ColorExtentions.h"
 
 namespace {
@@ -39,6 +42,26 @@ TEST(ColorExtentionsTest, ElementsKeepWhatIsNotReplaced) {
     EXPECT_EQ(s.color, (Color{1, 1, 0, 0.8f})) << "changeAlpha false keeps the element's alpha";
     ColorExtentions::SetColor(s, Color{0, 1, 0, 0.3f});
     EXPECT_EQ(s.color, (Color{0, 1, 0, 0.3f}));
+}
+
+TEST(ColorExtentionsTest, MeshColoursAreCreatedPerVertexAndReadBack) {
+    Platform::Runtime runtime;
+    auto& holder = runtime.CreateObject("Box").AddComponent<Platform::MeshRenderer>();
+    EXPECT_EQ(ColorExtentions::GetColor(holder), Color::White()) << "no vertex colours yet";
+
+    const Color teal{0, 0.5f, 0.5f, 1};
+    ColorExtentions::SetColor(&holder, teal);
+    const Platform::Mesh* mesh = holder.GetSharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GT(mesh->GetVertexCount(), 0u);
+    EXPECT_EQ(mesh->GetColors().size(), mesh->GetVertexCount());
+    for (const Color& c : mesh->GetColors())
+        EXPECT_EQ(c, teal);
+    EXPECT_EQ(ColorExtentions::GetColor(holder), teal);
+    EXPECT_EQ(Platform::Mesh::Primitive(Platform::PrimitiveType::Box)->GetColors().size(), 0u)
+        << "the shared primitive stays unpainted";
+
+    ColorExtentions::SetColor(nullptr, teal);  // a missing holder is no error
 }
 
 }  // namespace
