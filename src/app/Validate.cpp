@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "app/Registration.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/data/Validate.h"
 #include "platform/graphics/GraphicsTypes.h"
+#include "platform/tween/TweenEngine.h"
 
 namespace App {
 
@@ -13,8 +15,12 @@ int RunValidation(const Options& options) {
     Platform::AssetLibrary assets(options.assetsDir.empty() ? DefaultAssetsDir()
                                                             : options.assetsDir);
     assets.SetQuiet(true);
+    // Project settings, scenes, templates and levels first: the services' own files build on them.
+    (void)Platform::ValidateAssets(assets);
+    Platform::ValidateTweenSettings(assets);
+    Platform::ValidateAnimationAssets(assets);
     Platform::ValidateGraphicsAssets(assets);
-    const Platform::LoadErrors errors = Platform::ValidateAssets(assets);
+    const Platform::LoadErrors& errors = assets.GetErrors();
     for (const Platform::LoadError& e : errors)
         std::printf("%s\n", e.ToString().c_str());
     if (errors.empty()) {
