@@ -24,8 +24,8 @@ public:
     void OnDisable() override;
 
     Color color = Color::White();
-    float intensity = 1;
-    Color ambientColor{0.42f, 0.45f, 0.52f};
+    float intensity = 0.8f;
+    Color ambientColor{0.4f, 0.42f, 0.48f};
     float shadowStrength = 0.45f;
 };
 

@@ -1,0 +1,75 @@
+#pragma once
+// Small GL helpers shared by the render kind's .cpp files: shader programs,
+// textures from PNG files and text from TrueType fonts. GL names are plain
+// unsigned ints here so the header needs no GL include.
+
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace Platform::GlCommon {
+
+// Compiles and links a program; the version header is chosen for GL 3.3 or GLES 3.0.
+// 0 (logged) on failure.
+[[nodiscard]] unsigned BuildProgram(std::string_view name, std::string_view vertex,
+                                    std::string_view fragment, bool gles);
+
+struct Texture {
+    unsigned id = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Textures read from PNG files, by assets-relative path. A file that cannot be
+// read is logged once and drawn as white.
+class TextureCache {
+public:
+    explicit TextureCache(std::filesystem::path root);
+    ~TextureCache();
+    [[nodiscard]] const Texture& Get(std::string_view path);
+    [[nodiscard]] const Texture& White() const { return white_; }
+
+private:
+    std::filesystem::path root_;
+    std::unordered_map<std::string, Texture> textures_;
+    Texture white_;
+};
+
+// Labels rendered to textures in white (tinted when drawn), by font, pixel size
+// and text. Entries unused for a while are dropped, so a counting score does
+// not pile up textures.
+class TextCache {
+public:
+    TextCache(std::filesystem::path assetsRoot, std::string defaultFont);
+    ~TextCache();
+    // The label's texture, wrapped at `wrapWidth` pixels (0: no wrapping); a
+    // texture with id 0 for empty text or a missing font.
+    [[nodiscard]] const Texture& Get(std::string_view fontAsset, int pixelSize,
+                                     std::string_view text, int wrapWidth, int align);
+    // Ends a frame: forgets labels not drawn for a while.
+    void EndFrame();
+
+private:
+    struct Entry {
+        Texture texture;
+        std::uint64_t lastUsed = 0;
+    };
+    void* Font(const std::string& file, int size);  // TTF_Font*
+
+    std::filesystem::path assetsRoot_;
+    std::string defaultFont_;
+    std::unordered_map<std::string, void*> fonts_;
+    std::unordered_map<std::string, Entry> labels_;
+    std::uint64_t frame_ = 0;
+    Texture none_;
+    bool ttfReady_ = false;
+};
+
+// The DejaVu Sans file of the system, or "" when none is found.
+[[nodiscard]] std::string FindDefaultFont();
+
+}  // namespace Platform::GlCommon

@@ -1,0 +1,78 @@
+// The UI pass: quads in pixels over the 3-D scene, in the canvases' drawing order.
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+#include "platform/render/RendererImpl.h"
+#include "platform/render/Window.h"
+
+namespace Platform {
+
+void Renderer::Impl::CollectUi(Runtime& /*runtime*/) {
+    ui.clear();
+}
+
+void Renderer::Impl::AddText(std::string_view font, float pixelSize, std::string_view label,
+                             const float rect[4], float alignX, float alignY, Color color) {
+    const int align = alignX < 0.25f ? 0 : (alignX < 0.75f ? 1 : 2);
+    const GlCommon::Texture& t = text->Get(font, static_cast<int>(std::lround(pixelSize)), label,
+                                           static_cast<int>(std::max(0.0f, rect[2])), align);
+    if (!t.id)
+        return;
+    const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+    // Whole pixels keep glyphs sharp.
+    const float x = std::round(rect[0] + (rect[2] - w) * alignX);
+    const float y = std::round(rect[1] + (rect[3] - h) * alignY);
+    ui.push_back(
+        {{x, y, w, h}, {0, 0, 1, 1}, {color.r, color.g, color.b, color.a}, {0, 360, 0, 0}, t.id});
+}
+
+void Renderer::Impl::DrawUi() {
+    if (ui.empty())
+        return;
+    const float w = static_cast<float>(window->GetDrawableWidth());
+    const float h = static_cast<float>(window->GetDrawableHeight());
+    const Matrix4 proj = Matrix4::OrthoPixels(w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram);
+    glUniformMatrix4fv(glGetUniformLocation(uiProgram, "uProj"), 1, GL_FALSE, proj.m);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadInstanceBuffer);
+    constexpr std::size_t kFloats = 16;
+    std::vector<float> data;
+    data.reserve(ui.size() * kFloats);
+    for (UiQuad& q : ui) {
+        if (!q.texture)
+            q.texture = textures->White().id;
+        data.insert(data.end(), q.rect, q.rect + 4);
+        data.insert(data.end(), q.uv, q.uv + 4);
+        data.insert(data.end(), q.color, q.color + 4);
+        data.insert(data.end(), q.radial, q.radial + 4);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STREAM_DRAW);
+    // Consecutive quads with one texture share a draw call; the order is kept.
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= ui.size(); ++i) {
+        if (i < ui.size() && ui[i].texture == ui[start].texture)
+            continue;
+        for (unsigned a = 0; a < 4; ++a) {
+            glVertexAttribPointer(
+                1 + a, 4, GL_FLOAT, GL_FALSE, kFloats * sizeof(float),
+                reinterpret_cast<const void*>((start * kFloats + a * 4) * sizeof(float)));
+        }
+        glBindTexture(GL_TEXTURE_2D, ui[start].texture);
+        glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(i - start));
+        ++stats.drawCalls;
+        start = i;
+    }
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace Platform

@@ -1,0 +1,82 @@
+#pragma once
+// Renderer: draws a runtime's scene into a Window: the meshes of every live
+// MeshRenderer and CharacterRig in batches of instances (one draw call per mesh
+// and texture, so a level of a thousand objects stays cheap), lit by the first
+// Light with soft wrap-around shading, with a soft blob shadow under each
+// caster; then the transparent surfaces sorted back to front, the particles
+// as camera-facing squares, and the UI canvases on top. The view is
+// Camera::Main's; without a camera only the UI and the clear colour show.
+//
+// InstallRenderer makes it the runtime's FramePhase::Render step, which also
+// writes requested screenshots (PNG, the frame just drawn) and presents. The
+// window must outlive the runtime, as GL objects are freed with the service.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/math/Vector3.h"
+#include "platform/scene/Runtime.h"
+
+namespace Platform {
+
+class Window;
+
+struct RendererDesc {
+    std::filesystem::path assetsRoot;  // textures, sprites and fonts are read from here
+    std::string fontPath;              // empty: DejaVu Sans as the system installs it
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int culled = 0;  // outside the view, not drawn
+};
+
+class Renderer {
+public:
+    // Null, with the reason logged, when the GL context lacks what drawing needs.
+    [[nodiscard]] static std::unique_ptr<Renderer> Create(Window& window, RendererDesc desc);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the scene and the UI into the back buffer.
+    void Render(Runtime& runtime);
+    // Writes the frame last drawn to a PNG, before it is presented. False (logged) on failure.
+    [[nodiscard]] bool SaveScreenshot(const std::string& path);
+    // Where blob shadows fall: the ground height below a point, or nothing for no ground.
+    // Without a probe, the ground is the plane y = 0.
+    void SetGroundProbe(std::function<std::optional<float>(Vector3)> probe);
+    [[nodiscard]] const RenderStats& GetStats() const;
+
+    struct Impl;
+
+private:
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// The renderer as a runtime service, drawing in FramePhase::Render.
+class RenderService final : public Service {
+public:
+    RenderService(Window& window, std::unique_ptr<Renderer> renderer);
+    [[nodiscard]] Renderer& GetRenderer() { return *renderer_; }
+    // The next rendered frame is written to `path`; `done` hears whether it worked.
+    void RequestScreenshot(std::string path, std::function<void(bool ok)> done = {});
+    // Draws, writes a requested screenshot, presents. The Render phase calls it.
+    void RenderFrame(Runtime& runtime);
+
+private:
+    Window& window_;  // owned by the app; outlives the runtime
+    std::unique_ptr<Renderer> renderer_;
+    std::string screenshotPath_;
+    std::function<void(bool)> screenshotDone_;
+};
+
+// Creates the renderer for `window` and installs it; null when it cannot draw.
+RenderService* InstallRenderer(Runtime& runtime, Window& window, RendererDesc desc);
+
+}  // namespace Platform

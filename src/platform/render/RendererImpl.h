@@ -1,0 +1,75 @@
+#pragma once
+// The renderer's state, shared by its .cpp files (scene passes in Renderer.cpp,
+// the UI in RenderUi.cpp). GL names are plain unsigned ints.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/graphics/Matrix4.h"
+#include "platform/math/Color.h"
+#include "platform/render/GlCommon.h"
+#include "platform/render/Renderer.h"
+
+namespace Platform {
+
+class Mesh;
+class Window;
+struct SceneScratch;  // per-frame lists, in Renderer.cpp
+
+struct GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    std::uint32_t version = 0;
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+};
+
+// Per instance of a lit mesh: model matrix, colour, texture scale and offset, flags.
+struct MeshInstance {
+    float model[16];
+    float color[4];
+    float uvScaleOffset[4];
+    float extra[4];  // x: unlit
+};
+
+struct UiQuad {
+    float rect[4];  // x, y, width, height in pixels, top-left origin
+    float uv[4];    // u0, v0, u1, v1 (v down)
+    float color[4];
+    float radial[4];  // start degrees, sweep degrees, 1 when radial, 0
+    unsigned texture = 0;
+};
+
+struct Renderer::Impl {
+    Window* window = nullptr;  // owned by the app
+    bool gles = false;
+    std::filesystem::path assetsRoot;
+    std::unique_ptr<GlCommon::TextureCache> textures;
+    std::unique_ptr<GlCommon::TextCache> text;
+    std::function<std::optional<float>(Vector3)> groundProbe;
+    RenderStats stats;
+
+    unsigned meshProgram = 0, shadowProgram = 0, particleProgram = 0, uiProgram = 0;
+    unsigned instanceBuffer = 0;
+    unsigned quadVao = 0, quadVbo = 0, quadInstanceBuffer = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+
+    std::unique_ptr<SceneScratch> scratch;
+    std::vector<UiQuad> ui;  // this frame's UI, in drawing order
+
+    ~Impl();
+    bool Init();
+    GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+    void DrawScene(Runtime& runtime);
+    // Fills `ui` from the runtime's canvases (RenderUi.cpp).
+    void CollectUi(Runtime& runtime);
+    void DrawUi();
+    // Adds a label's quad; align 0 left, 1 centre, 2 right.
+    void AddText(std::string_view font, float pixelSize, std::string_view text, const float rect[4],
+                 float alignX, float alignY, Color color);
+};
+
+}  // namespace Platform

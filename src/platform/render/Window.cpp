@@ -1,0 +1,254 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+#include "platform/log/Log.h"
+#include "platform/scene/Screen.h"
+
+namespace Platform {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool gles = false;
+    bool open = true;
+    bool shown = true;
+    bool minimised = false;
+    bool focused = true;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+    int drawableW = 0, drawableH = 0;
+    std::function<void(WindowPointer, float, float)> pointer;
+    std::function<void(bool)> visibility;
+
+    ~Impl() {
+        if (context)
+            SDL_GL_DeleteContext(context);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void UpdateSize() {
+        SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        if (drawableW > 0 && drawableH > 0)
+            Screen::SetSize(drawableW, drawableH);
+    }
+
+    // Window coordinates to drawable pixels (they differ on high-DPI screens).
+    void ToPixels(int x, int y, float& px, float& py) const {
+        int w = 1, h = 1;
+        SDL_GetWindowSize(window, &w, &h);
+        px = static_cast<float>(x) * static_cast<float>(drawableW) /
+             static_cast<float>(std::max(1, w));
+        py = static_cast<float>(y) * static_cast<float>(drawableH) /
+             static_cast<float>(std::max(1, h));
+    }
+
+    void Pointer(WindowPointer type, float x, float y) const {
+        if (pointer)
+            pointer(type, x, y);
+    }
+
+    void UpdateVisibility() {
+        const bool now = !minimised && focused;
+        if (now == shown)
+            return;
+        shown = now;
+        if (visibility)
+            visibility(now);
+    }
+
+    void Handle(const SDL_Event& e);
+};
+
+void Window::Impl::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            open = false;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    open = false;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateSize();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    minimised = true;
+                    UpdateVisibility();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    minimised = false;
+                    UpdateVisibility();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focused = false;
+                    UpdateVisibility();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focused = true;
+                    UpdateVisibility();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        // Mouse events that SDL made up from touches are skipped: the finger events carry them.
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                float x = 0, y = 0;
+                ToPixels(e.button.x, e.button.y, x, y);
+                Pointer(e.type == SDL_MOUSEBUTTONDOWN ? WindowPointer::Down : WindowPointer::Up, x,
+                        y);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                float x = 0, y = 0;
+                ToPixels(e.motion.x, e.motion.y, x, y);
+                Pointer(WindowPointer::Move, x, y);
+            }
+            break;
+        case SDL_FINGERDOWN:
+            if (!fingerDown) {
+                fingerDown = true;
+                finger = e.tfinger.fingerId;
+                Pointer(WindowPointer::Down, e.tfinger.x * static_cast<float>(drawableW),
+                        e.tfinger.y * static_cast<float>(drawableH));
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (fingerDown && e.tfinger.fingerId == finger) {
+                Pointer(WindowPointer::Move, e.tfinger.x * static_cast<float>(drawableW),
+                        e.tfinger.y * static_cast<float>(drawableH));
+            }
+            break;
+        case SDL_FINGERUP:
+            if (fingerDown && e.tfinger.fingerId == finger) {
+                fingerDown = false;
+                Pointer(WindowPointer::Up, e.tfinger.x * static_cast<float>(drawableW),
+                        e.tfinger.y * static_cast<float>(drawableH));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool Window::HasDisplay() {
+    for (const char* var : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(var);
+        if (v && *v)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+SDL_Window* CreateWithContext(const WindowDesc& desc, bool gles, SDL_GLContext& context) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (desc.hidden)
+        flags |= SDL_WINDOW_HIDDEN;
+    SDL_Window* w = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, desc.width, desc.height, flags);
+    if (!w)
+        return nullptr;
+    context = SDL_GL_CreateContext(w);
+    if (!context) {
+        SDL_DestroyWindow(w);
+        return nullptr;
+    }
+    return w;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowDesc& desc) {
+    // Touches arrive as finger events; mouse clicks must not come back as touches too.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error("cannot start SDL video: {}", SDL_GetError());
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->window = CreateWithContext(desc, false, impl->context);
+    if (!impl->window) {
+        const std::string coreError = SDL_GetError();
+        impl->window = CreateWithContext(desc, true, impl->context);
+        impl->gles = true;
+        if (!impl->window) {
+            Log::Error("cannot open a GL 3.3 or GLES 3.0 window: {}; {}", coreError,
+                       SDL_GetError());
+            return nullptr;
+        }
+    }
+    // Adaptive vsync where the driver has it, else plain vsync.
+    if (desc.vsync) {
+        if (SDL_GL_SetSwapInterval(-1) != 0)
+            SDL_GL_SetSwapInterval(1);
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    impl->shown = !desc.hidden;
+    impl->UpdateSize();
+    Log::Info("window {}x{} pixels, {} on {} ({})", impl->drawableW, impl->drawableH,
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Window::~Window() = default;
+
+bool Window::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        impl_->Handle(e);
+    return impl_->open;
+}
+
+void Window::SetPointerHandler(std::function<void(WindowPointer, float, float)> handler) {
+    impl_->pointer = std::move(handler);
+}
+
+void Window::SetVisibilityHandler(std::function<void(bool)> handler) {
+    impl_->visibility = std::move(handler);
+}
+
+int Window::GetDrawableWidth() const {
+    return impl_->drawableW;
+}
+int Window::GetDrawableHeight() const {
+    return impl_->drawableH;
+}
+bool Window::IsGles() const {
+    return impl_->gles;
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+
+}  // namespace Platform

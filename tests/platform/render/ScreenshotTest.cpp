@@ -1,0 +1,169 @@
+// Draws small known scenes through the real window and renderer (SDL's offscreen
+// driver with Mesa's software rasteriser when there is no display) and checks
+// the colours of the written PNG at chosen places.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/data/AssetLibrary.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Light.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Runtime.h"
+#include "platform/scene/Transform.h"
+
+namespace Platform {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Png {
+public:
+    explicit Png(const std::string& path) {
+        SDL_Surface* s = IMG_Load(path.c_str());
+        if (s) {
+            surface_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+            SDL_FreeSurface(s);
+        }
+    }
+    ~Png() {
+        if (surface_)
+            SDL_FreeSurface(surface_);
+    }
+    [[nodiscard]] bool Ok() const { return surface_ != nullptr; }
+    [[nodiscard]] int Width() const { return surface_->w; }
+    [[nodiscard]] int Height() const { return surface_->h; }
+    [[nodiscard]] Rgb At(int x, int y) const {
+        const auto* p =
+            static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        }
+    }
+
+    void SetUp() override {
+        window = Window::Open(
+            {.title = "test", .width = 540, .height = 960, .hidden = true, .vsync = false});
+        ASSERT_NE(window, nullptr);
+        runtime = std::make_unique<Runtime>();
+        runtime->SetService(std::make_unique<AssetLibrary>(ROADGUARD_ASSETS_DIR));
+        service = InstallRenderer(*runtime, *window,
+                                  {.assetsRoot = ROADGUARD_ASSETS_DIR, .fontPath = {}});
+        ASSERT_NE(service, nullptr);
+        shot = (std::filesystem::temp_directory_path() /
+                ("roadguard-shot-" + std::to_string(::getpid()) + ".png"))
+                   .string();
+    }
+    void TearDown() override {
+        runtime.reset();  // GL objects go before the window's context
+        window.reset();
+        if (!std::getenv("ROADGUARD_KEEP_SHOTS"))
+            std::filesystem::remove(shot);
+    }
+
+    MeshRenderer& AddMesh(const char* name, PrimitiveType type, Vector3 pos, Vector3 scale,
+                          Color c) {
+        GameObject& o = runtime->CreateObject(name);
+        o.GetTransform().SetPosition(pos);
+        o.GetTransform().SetLocalScale(scale);
+        MeshRenderer& r = o.AddComponent<MeshRenderer>();
+        r.SetPrimitive(type);
+        r.SetColor(c);
+        return r;
+    }
+
+    void AddCameraAndLight() {
+        GameObject& cam = runtime->CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        cam.GetTransform().SetPosition({0, 6, -8});
+        cam.GetTransform().LookAt({0, 0, 0});
+        cam.AddComponent<Camera>().SetBackgroundColor({0.2f, 0.4f, 0.9f});
+        GameObject& sun = runtime->CreateObject("Sun");
+        // Shining towards the camera, so shadows fall in front of their casters.
+        sun.GetTransform().SetEulerAngles({60, 180, 0});
+        sun.AddComponent<Light>();
+    }
+
+    Png RenderShot() {
+        bool ok = false;
+        service->RequestScreenshot(shot, [&ok](bool r) { ok = r; });
+        runtime->Frame(1.0f / 60);
+        EXPECT_TRUE(ok);
+        return Png(shot);
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Runtime> runtime;
+    RenderService* service = nullptr;
+    std::string shot;
+};
+
+TEST_F(ScreenshotTest, RedBoxOnGreyPlane) {
+    AddCameraAndLight();
+    AddMesh("Ground", PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f});
+    AddMesh("Box", PrimitiveType::Box, {0, 0.5f, 0}, {1, 1, 1}, {1, 0, 0});
+    Png png = RenderShot();
+    ASSERT_TRUE(png.Ok());
+    ASSERT_EQ(png.Width(), 540);
+    ASSERT_EQ(png.Height(), 960);
+
+    // The camera looks at the box's foot: the box covers the middle of the screen.
+    const Vector3 boxTop = Camera::Main()->WorldToScreenPoint({0, 0.9f, 0});
+    const Rgb box = png.At(static_cast<int>(boxTop.x), static_cast<int>(boxTop.y));
+    EXPECT_GT(box.r, 120);
+    EXPECT_LT(box.g, 40);
+    EXPECT_LT(box.b, 40);
+
+    // Grey plane beside the box: all three channels alike.
+    const Vector3 side = Camera::Main()->WorldToScreenPoint({3.5f, 0, -1});
+    const Rgb ground = png.At(static_cast<int>(side.x), static_cast<int>(side.y));
+    EXPECT_GT(ground.r, 60);
+    EXPECT_NEAR(ground.r, ground.g, 6);
+    EXPECT_NEAR(ground.g, ground.b, 10);
+
+    // In front of the box, towards the light's fall, the blob shadow darkens the plane.
+    const Vector3 under = Camera::Main()->WorldToScreenPoint({0, 0, -0.75f});
+    const Rgb shadow = png.At(static_cast<int>(under.x), static_cast<int>(under.y));
+    EXPECT_LT(shadow.r, ground.r - 10);
+
+    // The top of the screen is sky: the camera's background colour.
+    const Rgb sky = png.At(270, 5);
+    EXPECT_NEAR(sky.r, 51, 3);
+    EXPECT_NEAR(sky.g, 102, 3);
+    EXPECT_NEAR(sky.b, 230, 3);
+}
+
+TEST_F(ScreenshotTest, FadedBoxShowsThePlaneThroughIt) {
+    AddCameraAndLight();
+    AddMesh("Ground", PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, {0, 0.8f, 0});
+    AddMesh("Ghost", PrimitiveType::Box, {0, 0.5f, 0}, {3, 1, 3}, {1, 0, 0, 0.5f});
+    Png png = RenderShot();
+    ASSERT_TRUE(png.Ok());
+    const Vector3 p = Camera::Main()->WorldToScreenPoint({0, 1, 0});
+    const Rgb c = png.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    // Half red over green.
+    EXPECT_GT(c.r, 50);
+    EXPECT_GT(c.g, 30);
+    EXPECT_LT(c.b, 30);
+}
+
+}  // namespace
+}  // namespace Platform
