@@ -11,10 +11,14 @@ namespace Platform {
 
 namespace {
 
-constexpr int kSegments = 16;  // around the round primitives: enough at phone sizes
-constexpr int kRings = 8;      // pole to pole of a sphere
+// Around the round primitives and pole to pole of a sphere, per detail level:
+// full is smooth at phone sizes, coarse is for objects a few dozen pixels tall.
+constexpr int kSegmentsOf[] = {16, 8};
+constexpr int kRingsOf[] = {8, 4};
 
 struct Builder {
+    int segments = 16;
+    int rings = 8;
     std::vector<Vector3> p, n;
     std::vector<Vector2> uv;
     std::vector<std::uint32_t> idx;
@@ -61,6 +65,7 @@ struct Ring {
 };
 
 void AddLathe(Builder& b, const std::vector<Ring>& rings) {
+    const int kSegments = b.segments;
     const auto first = static_cast<std::uint32_t>(b.p.size());
     for (std::size_t r = 0; r < rings.size(); ++r) {
         for (int s = 0; s <= kSegments; ++s) {
@@ -87,6 +92,7 @@ void AddLathe(Builder& b, const std::vector<Ring>& rings) {
 }
 
 void AddDisc(Builder& b, float y, float ny, float radius) {
+    const int kSegments = b.segments;
     const std::uint32_t centre = b.Vertex({0, y, 0}, {0, ny, 0}, {0.5f, 0.5f});
     const auto first = static_cast<std::uint32_t>(b.p.size());
     for (int s = 0; s <= kSegments; ++s) {
@@ -109,8 +115,11 @@ void AddHemisphereRings(std::vector<Ring>& rings, float radius, float cy, bool t
     }
 }
 
-std::shared_ptr<Mesh> Make(PrimitiveType type) {
+std::shared_ptr<Mesh> Make(PrimitiveType type, MeshDetail detail) {
     Builder b;
+    b.segments = kSegmentsOf[static_cast<int>(detail)];
+    b.rings = kRingsOf[static_cast<int>(detail)];
+    const int kRings = b.rings;
     switch (type) {
         case PrimitiveType::Box:
             AddBox(b);
@@ -167,11 +176,27 @@ bool ParsePrimitiveType(std::string_view name, PrimitiveType& out) {
     return false;
 }
 
-std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
-    static const std::array<std::shared_ptr<const Mesh>, 5> cache{
-        Make(PrimitiveType::Box), Make(PrimitiveType::Sphere), Make(PrimitiveType::Capsule),
-        Make(PrimitiveType::Cylinder), Make(PrimitiveType::Plane)};
-    return cache[static_cast<std::size_t>(type)];
+std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type, MeshDetail detail) {
+    static const auto cache = [] {
+        std::array<std::array<std::shared_ptr<const Mesh>, 5>, 2> c;
+        for (int d = 0; d < 2; ++d) {
+            for (int t = 0; t < 5; ++t) {
+                c[static_cast<std::size_t>(d)][static_cast<std::size_t>(t)] =
+                    Make(static_cast<PrimitiveType>(t), static_cast<MeshDetail>(d));
+            }
+        }
+        return c;
+    }();
+    return cache[static_cast<std::size_t>(detail)][static_cast<std::size_t>(type)];
+}
+
+std::shared_ptr<const Mesh> Mesh::CoarseOf(const Mesh* mesh) {
+    for (int t = 0; t < 5; ++t) {
+        const auto type = static_cast<PrimitiveType>(t);
+        if (Primitive(type).get() == mesh)
+            return Primitive(type, MeshDetail::Coarse);
+    }
+    return nullptr;
 }
 
 void Mesh::SetColors(std::vector<Color> colors) {

@@ -18,6 +18,8 @@
 namespace Platform {
 
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane };
+// Coarse primitives stand in for full ones on objects far from the camera.
+enum class MeshDetail { Full, Coarse };
 
 // "Box", "Sphere", ... ; false for an unknown name.
 [[nodiscard]] bool ParsePrimitiveType(std::string_view name, PrimitiveType& out);
@@ -31,7 +33,10 @@ struct Bounds {
 
 class Mesh {
 public:
-    [[nodiscard]] static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
+    [[nodiscard]] static std::shared_ptr<const Mesh> Primitive(
+        PrimitiveType type, MeshDetail detail = MeshDetail::Full);
+    // The coarse stand-in of a full primitive, or null when `mesh` is none.
+    [[nodiscard]] static std::shared_ptr<const Mesh> CoarseOf(const Mesh* mesh);
 
     [[nodiscard]] std::size_t GetVertexCount() const { return positions_.size(); }
     [[nodiscard]] const std::vector<Vector3>& GetPositions() const { return positions_; }

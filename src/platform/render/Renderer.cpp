@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/CharacterRig.h"
@@ -268,6 +269,16 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     const Vector3 eye = camera->GetTransform().GetPosition();
     const Light* light = Light::Main();
     const float shadowStrength = light ? light->shadowStrength : 0.35f;
+    // Pixels per world unit at distance 1, to pick the detail of small, far objects.
+    const float pixelsAtOne =
+        static_cast<float>(h) / (2 * std::tan(camera->GetFieldOfView() * 3.14159265f / 360.0f));
+    auto pixelSize = [&](Vector3 centre, float size) {
+        const float d = std::max(0.01f, (centre - eye).Magnitude());
+        return size * pixelsAtOne / d;
+    };
+    constexpr float kCoarseBelow = 80;    // pixels across: coarse round primitives
+    constexpr float kImpostorBelow = 45;  // pixels tall: a character as three boxes
+    constexpr float kNoShadowBelow = 6;   // pixels across: too small to see a shadow
 
     // Reused across frames so a steady scene allocates nothing.
     SceneScratch& sc = *scratch;
@@ -324,6 +335,7 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
         batches[it->second].instances.push_back(inst);
     };
 
+    const unsigned white = textures->White().id;
     stats = {};
     for (MeshRenderer* r : world.renderers.Items()) {
         std::shared_ptr<const Mesh> mesh = r->GetSharedMeshPtr();
@@ -353,7 +365,6 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
         if (r->castShadows && !mat.IsTransparent())
             addBlob(centre, half);
     }
-    const unsigned white = textures->White().id;
     for (CharacterRig* rig : world.rigs.Items()) {
         const Matrix4 objectMatrix = WorldMatrix(rig->GetTransform());
         const RigLook& look = rig->GetLook();
@@ -368,8 +379,14 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
             continue;
         }
         const Color tint = rig->GetTint();
-        for (const RigPart& part : rig->GetParts()) {
-            GpuMesh* g = Upload(Mesh::Primitive(part.shape));
+        const float tall = pixelSize(centre, 2 * half.y);
+        const MeshDetail detail =
+            tall < kCoarseBelow * 1.5f ? MeshDetail::Coarse : MeshDetail::Full;
+        const bool impostor = tall < kImpostorBelow;
+        auto parts = impostor ? std::span<const RigPart>(rig->GetImpostorParts())
+                              : std::span<const RigPart>(rig->GetParts());
+        for (const RigPart& part : parts) {
+            GpuMesh* g = Upload(Mesh::Primitive(part.shape, detail));
             MeshInstance inst{};
             CopyMatrix(objectMatrix * part.local, inst.model);
             CopyColor(part.color * tint, inst.color);
@@ -426,11 +443,13 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
 
+    const GLint texturedLocation = glGetUniformLocation(meshProgram, "uTextured");
     auto drawRun = [&](GpuMesh* g, unsigned texture, std::size_t first, std::size_t count) {
         glBindVertexArray(g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         SetInstanceAttributes(4, 7, sizeof(MeshInstance), first * sizeof(MeshInstance));
         glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(texturedLocation, texture != white ? 1 : 0);
         glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++stats.drawCalls;

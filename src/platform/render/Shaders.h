@@ -4,7 +4,9 @@
 
 namespace Platform::Shaders {
 
-// Lit, textured, vertex-coloured meshes, one instance per object.
+// Lit, textured, vertex-coloured meshes, one instance per object. Lighting is
+// per vertex: the meshes are low-poly and mostly flat-faced, and it leaves the
+// software rasteriser's per-pixel work at one multiply (and one texture read).
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -18,40 +20,34 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUv;
 layout(location = 10) in vec4 iExtra;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec2 vUv;
 out vec4 vColor;
-flat out float vUnlit;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     gl_Position = uViewProj * (m * vec4(aPos, 1.0));
     // Inverse-transpose of a rotation times a scale: divide by the squared scales.
     vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
-    vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
+    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
+    // Wrap-around diffuse: the shaded side falls off softly instead of going flat.
+    float wrap = clamp(dot(n, -uLightDir) * 0.5 + 0.5, 0.0, 1.0);
+    vec3 light = uAmbient * (0.85 + 0.15 * n.y) + uLightColor * (wrap * wrap);
+    vec4 base = aColor * iColor;
+    vColor = vec4(mix(base.rgb * light, base.rgb, iExtra.x), base.a);
     vUv = aUv * iUv.xy + iUv.zw;
-    vColor = aColor * iColor;
-    vUnlit = iExtra.x;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-flat in float vUnlit;
 uniform sampler2D uTex;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform bool uTextured;
 out vec4 fragColor;
 void main() {
-    vec4 base = vColor * texture(uTex, vUv);
-    vec3 n = normalize(vNormal);
-    // Wrap-around diffuse: the shaded side falls off softly instead of going flat.
-    float wrap = clamp(dot(n, -uLightDir) * 0.5 + 0.5, 0.0, 1.0);
-    vec3 sky = uAmbient * (0.85 + 0.15 * n.y);
-    vec3 lit = base.rgb * (sky + uLightColor * wrap * wrap);
-    fragColor = vec4(mix(lit, base.rgb, vUnlit), base.a);
+    fragColor = uTextured ? vColor * texture(uTex, vUv) : vColor;
 }
 )";
 
