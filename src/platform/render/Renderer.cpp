@@ -303,6 +303,8 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     auto addBlob = [&](Vector3 centre, Vector3 half) {
         if (half.y < 0.025f)
             return;  // flat things (the ground itself) cast nothing
+        if (pixelSize(centre, 2 * std::max(half.x, half.z)) < kNoShadowBelow)
+            return;
         const float bottom = centre.y - half.y;
         const std::optional<float> g = ground(centre);
         if (!g || bottom < *g - 0.05f)
