@@ -6,11 +6,40 @@
 
 #include "platform/render/RendererImpl.h"
 #include "platform/render/Window.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIEventSystem.h"
 
 namespace Platform {
 
-void Renderer::Impl::CollectUi(Runtime& /*runtime*/) {
+void Renderer::Impl::CollectUi(Runtime& runtime) {
     ui.clear();
+    UIEventSystem* events = runtime.GetService<UIEventSystem>();
+    if (!events)
+        return;
+    std::vector<UiDrawItem>& items = uiItems;
+    events->BuildDrawList(items);
+    for (const UiDrawItem& item : items) {
+        const Color c = item.color;
+        if (item.image) {
+            const Image::Fill& f = item.fill;
+            if (f.rect.width <= 0 || f.rect.height <= 0)
+                continue;
+            const bool radial = item.image->GetFillMethod() == Image::FillMethod::Radial360;
+            if (radial && f.sweepDegrees == 0)
+                continue;
+            const unsigned tex = textures->Get(item.image->GetSprite().path).id;
+            ui.push_back({{f.rect.x, f.rect.y, f.rect.width, f.rect.height},
+                          {f.uv.x, f.uv.y, f.uv.x + f.uv.width, f.uv.y + f.uv.height},
+                          {c.r, c.g, c.b, c.a},
+                          {f.startDegrees, f.sweepDegrees, radial ? 1.0f : 0.0f, 0},
+                          tex});
+        } else if (item.text) {
+            const Rect& r = item.screenRect;
+            const float rect[4] = {r.x, r.y, r.width, r.height};
+            AddText(item.text->GetFont().path, item.fontSize, item.text->GetText(), rect,
+                    item.text->GetHorizontalAlignment(), item.text->GetVerticalAlignment(), c);
+        }
+    }
 }
 
 void Renderer::Impl::AddText(std::string_view font, float pixelSize, std::string_view label,

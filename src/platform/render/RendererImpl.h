@@ -13,6 +13,7 @@
 #include "platform/math/Color.h"
 #include "platform/render/GlCommon.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/UIEventSystem.h"
 
 namespace Platform {
 
@@ -58,7 +59,8 @@ struct Renderer::Impl {
     std::unordered_map<const Mesh*, GpuMesh> meshes;
 
     std::unique_ptr<SceneScratch> scratch;
-    std::vector<UiQuad> ui;  // this frame's UI, in drawing order
+    std::vector<UiDrawItem> uiItems;  // the UI's draw list, kept for its capacity
+    std::vector<UiQuad> ui;           // this frame's UI, in drawing order
 
     ~Impl();
     bool Init();

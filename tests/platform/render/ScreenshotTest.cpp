@@ -17,11 +17,18 @@
 #include "platform/render/Window.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIEventSystem.h"
 
 // Mesa's software rasteriser keeps a few allocations past its unload, where the
 // leak checker can no longer name them; leaks of our own drawing code show in
 // the headless graphics tests, which keep leak checking on.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
 
 namespace Platform {
 namespace {
@@ -107,6 +114,22 @@ protected:
         sun.AddComponent<Light>();
     }
 
+    // A UI object at a pixel rectangle of the screen (the canvas covers it at scale 1).
+    template <class T>
+    T& AddUi(GameObject& parent, const char* name, float x, float y, float w, float h) {
+        GameObject& o = runtime->CreateObject(name, &parent.GetTransform());
+        T& c = o.AddComponent<T>();
+        RectTransform* r = o.GetComponent<RectTransform>();
+        if (!r)
+            r = &o.AddComponent<RectTransform>();
+        r->SetAnchorMin({0, 0});
+        r->SetAnchorMax({0, 0});
+        r->SetPivot({0, 0});
+        r->SetSizeDelta({w, h});
+        r->SetAnchoredPosition({x, y});
+        return c;
+    }
+
     Png RenderShot() {
         bool ok = false;
         service->RequestScreenshot(shot, [&ok](bool r) { ok = r; });
@@ -154,6 +177,57 @@ TEST_F(ScreenshotTest, RedBoxOnGreyPlane) {
     EXPECT_NEAR(sky.r, 51, 3);
     EXPECT_NEAR(sky.g, 102, 3);
     EXPECT_NEAR(sky.b, 230, 3);
+}
+
+TEST_F(ScreenshotTest, PanelWithALabelAndFilledImagesOverTheScene) {
+    AddCameraAndLight();
+    AddMesh("Ground", PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f});
+    AddMesh("Box", PrimitiveType::Box, {0, 0.5f, 0}, {1, 1, 1}, {1, 0, 0});
+    InstallUi(*runtime);
+    GameObject& canvas = runtime->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Image& panel = AddUi<Image>(canvas, "Panel", 70, 100, 400, 200);
+    panel.SetColor({0.1f, 0.2f, 0.6f});
+    Text& label = AddUi<Text>(panel.GetGameObject(), "Label", 0, 0, 400, 100);
+    label.SetText("ROADGUARD");
+    label.SetFontSize(48);
+    label.SetAlignment(TextAnchor::MiddleCenter);
+    label.SetColor(Color::White());
+    Image& bar = AddUi<Image>(canvas, "Bar", 70, 700, 400, 40);
+    bar.SetColor({0, 1, 0});
+    bar.SetFillMethod(Image::FillMethod::Horizontal);
+    bar.SetFillAmount(0.5f);
+    Image& pie = AddUi<Image>(canvas, "Pie", 370, 800, 100, 100);
+    pie.SetColor({1, 1, 0});
+    pie.SetFillMethod(Image::FillMethod::Radial360);
+    pie.SetFillOrigin(static_cast<int>(Image::Origin360::Top));
+    pie.SetFillAmount(0.25f);  // the top-right quarter, clockwise from the top
+
+    Png png = RenderShot();
+    ASSERT_TRUE(png.Ok());
+    // The panel's colour where the label leaves it bare.
+    const Rgb bare = png.At(80, 280);
+    EXPECT_NEAR(bare.r, 25, 3);
+    EXPECT_NEAR(bare.g, 51, 3);
+    EXPECT_NEAR(bare.b, 153, 3);
+    // The label: white glyphs somewhere along its middle line, none outside the panel.
+    int brightest = 0;
+    for (int x = 80; x < 460; ++x)
+        brightest = std::max(brightest, png.At(x, 150).g);
+    EXPECT_GT(brightest, 200);
+    // The 3-D scene still shows around the UI.
+    const Vector3 boxTop = Camera::Main()->WorldToScreenPoint({0, 0.9f, 0});
+    EXPECT_GT(png.At(static_cast<int>(boxTop.x), static_cast<int>(boxTop.y)).r, 120);
+    // Half a horizontal fill: green on the left, the scene on the right.
+    EXPECT_GT(png.At(100, 720).g, 240);
+    EXPECT_LT(png.At(100, 720).r, 20);
+    EXPECT_LT(png.At(440, 720).g, 200);
+    // A quarter radial fill from the top, clockwise: only the top-right quarter.
+    EXPECT_GT(png.At(445, 825).r, 240);  // top right
+    EXPECT_GT(png.At(445, 825).g, 240);
+    const Rgb topLeft = png.At(395, 825), bottomRight = png.At(445, 875);
+    EXPECT_FALSE(topLeft.r > 240 && topLeft.g > 240 && topLeft.b < 20);
+    EXPECT_FALSE(bottomRight.r > 240 && bottomRight.g > 240 && bottomRight.b < 20);
 }
 
 TEST_F(ScreenshotTest, FadedBoxShowsThePlaneThroughIt) {
