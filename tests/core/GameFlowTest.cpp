@@ -116,6 +116,31 @@ TEST_F(GameFlowTest, WonLevelReportsThePlayedIndexAndTheReloadSavesTheNext) {
     EXPECT_EQ(Get<Platform::Text>("Canvas/Main Menu/Level Label")->GetText(), "LEVEL 6");
 }
 
+TEST_F(GameFlowTest, NextRunOnTheSameSaveStartsTheNextLayout) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("roadguard-flow-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    savePath = dir / "save.db";
+    Load();
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 0) << "a fresh save";
+    EXPECT_TRUE(SaveLoadManager::HasVibration());
+    EXPECT_FALSE(SaveLoadManager::HasPrizeTaken(0));
+    EXPECT_EQ(LevelName(), "Level 1");
+    StartLevel();
+    RunFor(3);
+    GameManager::OnLevelCompleted();
+    RunFor(6);
+    Tap("Canvas/Success/Next Level Button");
+    ASSERT_EQ(SaveLoadManager::GetLevel(), 1);
+    TearDown();  // the run ends
+
+    Load();  // a new run on the same file
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 1);
+    EXPECT_EQ(LevelName(), "Level 2");
+    runtime_.reset();
+    fs::remove_all(dir);
+}
+
 TEST_F(GameFlowTest, LostLevelReportsItAndTheRetryKeepsIt) {
     presetSave = {{"levels", 4}};
     Load();

@@ -77,8 +77,9 @@ protected:
             tempAssets_.empty() ? fs::path(ROADGUARD_ASSETS_DIR) : tempAssets_));
         assets_->LoadProjectSettings();
         rt.GetClock().fixedDeltaTime = Platform::ProjectSettings::Current().GetFixedStep();
-        store_ = &static_cast<Platform::MemoryKeyValueStore&>(
-            Platform::InstallSaveStore(rt, std::make_unique<Platform::MemoryKeyValueStore>()));
+        store_ = savePath.empty() ? &Platform::InstallSaveStore(
+                                        rt, std::make_unique<Platform::MemoryKeyValueStore>())
+                                  : &Platform::InstallSaveStore(rt, savePath);
         for (const auto& [key, value] : presetSave)
             store_->SetInt(key, value);
         analytics_ = &Platform::InstallAnalytics(rt, std::unique_ptr<Platform::AnalyticsSink>());
@@ -148,11 +149,12 @@ protected:
     int screenWidth = 540;
     int screenHeight = 960;
     std::vector<std::pair<std::string, int>> presetSave;
+    fs::path savePath;  // empty: the save lives in memory
 
     fs::path tempAssets_;
     std::unique_ptr<Platform::Runtime> runtime_;
     Platform::AssetLibrary* assets_ = nullptr;
-    Platform::MemoryKeyValueStore* store_ = nullptr;
+    Platform::KeyValueStore* store_ = nullptr;
     Platform::Analytics* analytics_ = nullptr;
     Platform::Haptics* haptics_ = nullptr;
     Platform::PointerInput* input_ = nullptr;
