@@ -1,5 +1,6 @@
 #include "ui/UIManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -197,7 +198,9 @@ Platform::Tween UIManager::AnimatePrize(float percentage, PrizeCanvas* prizeCanv
     const Ref<PrizeCanvas> canvas = prizeCanvas;
     return Platform::Tweens::To(
                *prizeCanvas, [value] { return *value; }, [value](float v) { *value = v; },
-               percentage, 2 * percentage)
+               // Shares at or below 0 only come from taken marks that disagree
+               // with the level history; they end at once rather than run backwards.
+               percentage, std::max(0.0f, 2 * percentage))
         .SetEase(Platform::Ease::Linear)
         .OnUpdate([value, canvas] {
             PrizeCanvas* c = canvas.Get();
