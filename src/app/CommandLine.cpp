@@ -51,7 +51,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_option("--dump", o.dumpFile, "write a JSON snapshot of every object to FILE");
     cli.add_option("--dump-at", o.dumpAt, "game time of the snapshot in seconds (default 0)")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--screenshot", o.screenshotFile, "write a PNG of the window to FILE");
+    cli.add_option("--screenshot", o.screenshotFile,
+                   "write a PNG of the frame at --at to FILE (drawn offscreen)");
     cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds (default 0)")
         ->check(CLI::NonNegativeNumber);
     cli.add_flag("--validate", o.validate, "load all data, print every error, exit 1 on any");

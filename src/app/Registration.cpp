@@ -43,8 +43,7 @@ bool InstallPlatformServices(GameHost& host) {
     const std::pair<bool, const char*> unavailable[] = {
         {o.level.has_value(), "--level"},
         {!o.testLevelFile.empty(), "--test-level"},
-        {o.autoplay, "--autoplay"},
-        {!o.screenshotFile.empty(), "--screenshot"}};
+        {o.autoplay, "--autoplay"}};
     for (const auto& [used, flag] : unavailable) {
         if (used) {
             Platform::Log::Error("{} is not available in this build yet", flag);

@@ -6,6 +6,7 @@
 #include "app/GameHost.h"
 #include "app/Options.h"
 #include "app/Validate.h"
+#include "app/WindowLoop.h"
 
 int main(int argc, char** argv) {
     App::Options options;
@@ -13,9 +14,14 @@ int main(int argc, char** argv) {
         return *code;
     if (options.validate)
         return App::RunValidation(options);
+    // A screenshot is drawn through a hidden window, with or without --headless.
+    if (!options.screenshotFile.empty())
+        return App::RunScreenshot(options);
 
     if (!options.headless) {
-        std::puts("roadguard: no window support in this build; running the headless demo");
+        if (App::CanOpenWindow())
+            return App::RunWindowed(options);
+        std::puts("roadguard: no display found; running the headless demo");
         options.headless = true;
         if (!options.maxSeconds)
             options.maxSeconds = 30;

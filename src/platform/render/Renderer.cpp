@@ -615,7 +615,8 @@ void RenderService::RenderFrame(Runtime& runtime) {
     window_.Present();
 }
 
-RenderService* InstallRenderer(Runtime& runtime, Window& window, RendererDesc desc) {
+RenderService* InstallRenderer(Runtime& runtime, Window& window, RendererDesc desc,
+                               bool everyFrame) {
     if (auto* existing = runtime.GetService<RenderService>())
         return existing;
     std::unique_ptr<Renderer> renderer = Renderer::Create(window, std::move(desc));
@@ -623,8 +624,10 @@ RenderService* InstallRenderer(Runtime& runtime, Window& window, RendererDesc de
         return nullptr;
     RenderService& service =
         runtime.SetService(std::make_unique<RenderService>(window, std::move(renderer)));
-    runtime.AddPhaseHook(FramePhase::Render,
-                         [&runtime, &service] { service.RenderFrame(runtime); });
+    if (everyFrame) {
+        runtime.AddPhaseHook(FramePhase::Render,
+                             [&runtime, &service] { service.RenderFrame(runtime); });
+    }
     return &service;
 }
 

@@ -77,6 +77,9 @@ private:
 };
 
 // Creates the renderer for `window` and installs it; null when it cannot draw.
-RenderService* InstallRenderer(Runtime& runtime, Window& window, RendererDesc desc);
+// With `everyFrame` false no Render phase is added: the caller calls RenderFrame
+// for the frames it wants (a screenshot run draws only the frame it writes).
+RenderService* InstallRenderer(Runtime& runtime, Window& window, RendererDesc desc,
+                               bool everyFrame = true);
 
 }  // namespace Platform

@@ -237,6 +237,10 @@ void Window::SetVisibilityHandler(std::function<void(bool)> handler) {
     impl_->visibility = std::move(handler);
 }
 
+void Window::UpdateScreenSize() {
+    impl_->UpdateSize();
+}
+
 int Window::GetDrawableWidth() const {
     return impl_->drawableW;
 }

@@ -44,6 +44,8 @@ public:
     // `shown` false when the game goes out of sight, true when it comes back.
     void SetVisibilityHandler(std::function<void(bool shown)> handler);
 
+    // Sets Platform::Screen to the drawable size again (after something else set it).
+    void UpdateScreenSize();
     [[nodiscard]] int GetDrawableWidth() const;
     [[nodiscard]] int GetDrawableHeight() const;
     // Whether the context is GLES rather than desktop GL (shaders differ in their header).

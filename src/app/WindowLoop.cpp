@@ -1,0 +1,144 @@
+#include "app/WindowLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "app/GameHost.h"
+#include "app/Registration.h"
+#include "platform/input/PointerInput.h"
+#include "platform/log/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "services/AnalyticsHandler.h"
+
+namespace App {
+
+namespace {
+
+// A frame longer than this (a breakpoint, a stalled machine) counts as this long,
+// so the game never leaps through walls after a pause.
+constexpr float kMaxFrameTime = 0.1f;
+constexpr double kTimeEpsilon = 1e-6;
+
+void FeedPointer(Platform::Runtime& runtime, Platform::Window& window) {
+    window.SetPointerHandler([&runtime](Platform::WindowPointer type, float x, float y) {
+        Platform::PointerInput* input = runtime.GetService<Platform::PointerInput>();
+        if (!input)
+            return;
+        switch (type) {
+            case Platform::WindowPointer::Down:
+                input->PointerDown(x, y);
+                break;
+            case Platform::WindowPointer::Move:
+                input->PointerMove(x, y);
+                break;
+            case Platform::WindowPointer::Up:
+                input->PointerUp(x, y);
+                break;
+        }
+    });
+}
+
+Platform::RendererDesc RendererFor(const Options& options) {
+    return {.assetsRoot = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir,
+            .fontPath = {}};
+}
+
+}  // namespace
+
+bool CanOpenWindow() {
+    return Platform::Window::HasDisplay();
+}
+
+int RunWindowed(const Options& options) {
+    // The window comes first and goes last: the renderer's GL objects die with the runtime.
+    std::unique_ptr<Platform::Window> window =
+        Platform::Window::Open({.title = "Roadguard",
+                                .width = options.screenWidth,
+                                .height = options.screenHeight,
+                                .hidden = false,
+                                .vsync = true});
+    if (!window)
+        return kExitFailure;
+    GameHost host(options);
+    if (!host.Setup())
+        return kExitFailure;
+    window->UpdateScreenSize();  // the drawable's pixels, which high-DPI screens multiply
+    Platform::Runtime& runtime = host.GetRuntime();
+    if (!Platform::InstallRenderer(runtime, *window, RendererFor(options)))
+        return kExitFailure;
+    FeedPointer(runtime, *window);
+    window->SetVisibilityHandler(
+        [](bool shown) { AnalyticsHandler::OnAppVisibilityChanged(shown); });
+
+    auto last = std::chrono::steady_clock::now();
+    while (window->PumpEvents() && !host.ShouldStop()) {
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::min(kMaxFrameTime, std::chrono::duration<float>(now - last).count());
+        last = now;
+        host.RunFrame(dt);
+        // Where vsync does not hold frames back (a virtual display), stop at 60 per second.
+        const auto next = now + std::chrono::microseconds(16'600);
+        if (std::chrono::steady_clock::now() < next)
+            std::this_thread::sleep_until(next);
+    }
+    return host.Finish();
+}
+
+int RunScreenshot(const Options& options) {
+    if (!CanOpenWindow())
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::unique_ptr<Platform::Window> window =
+        Platform::Window::Open({.title = "Roadguard",
+                                .width = options.screenWidth,
+                                .height = options.screenHeight,
+                                .hidden = true,
+                                .vsync = false});
+    if (!window)
+        return kExitFailure;
+    GameHost host(options);
+    if (!host.Setup())
+        return kExitFailure;
+    window->UpdateScreenSize();
+    Platform::Runtime& runtime = host.GetRuntime();
+    Platform::RenderService* render =
+        Platform::InstallRenderer(runtime, *window, RendererFor(options), false);
+    if (!render)
+        return kExitFailure;
+
+    bool ok = true;
+    auto shoot = [&] {
+        render->RequestScreenshot(options.screenshotFile, [&ok](bool written) { ok = written; });
+        render->RenderFrame(runtime);
+        if (ok)
+            Platform::Log::Info("screenshot at {:.3f} s written to {}", host.GetGameTime(),
+                                options.screenshotFile);
+    };
+    bool shot = false;
+    // Frame 0 is the loaded scene, before any frame has run.
+    if (options.screenshotAt <= 0) {
+        runtime.Frame(0);
+        shoot();
+        shot = true;
+    }
+    while (!host.ShouldStop() && (!shot || options.maxSeconds || options.maxLevels)) {
+        (void)window->PumpEvents();
+        host.RunFrame(options.frameTime);
+        if (!shot && host.GetGameTime() + kTimeEpsilon >= options.screenshotAt) {
+            shoot();
+            shot = true;
+        }
+    }
+    if (!shot) {
+        Platform::Log::Warning("the run ended before --at {}; the screenshot shows its end",
+                               options.screenshotAt);
+        shoot();
+    }
+    const int code = host.Finish();
+    return ok ? code : kExitFailure;
+}
+
+}  // namespace App

@@ -1,0 +1,19 @@
+#pragma once
+// The windowed runs of the game: play in a window, and --screenshot, which
+// draws the frame at game time --at through a hidden window (SDL's offscreen
+// driver when there is no display, so it works on machines without one).
+
+#include "app/Options.h"
+
+namespace App {
+
+// Whether a window can be shown here (a display, or SDL_VIDEODRIVER set on purpose).
+[[nodiscard]] bool CanOpenWindow();
+// Plays in a window until it is closed or a limit of the options is reached;
+// returns the exit code.
+[[nodiscard]] int RunWindowed(const Options& options);
+// Runs at the fixed frame time and writes the screenshot at --at; goes on headless
+// to --max-seconds when that is later. Returns the exit code.
+[[nodiscard]] int RunScreenshot(const Options& options);
+
+}  // namespace App
