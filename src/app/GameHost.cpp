@@ -3,8 +3,12 @@
 #include <fstream>
 
 #include "app/Registration.h"
+#include "core/Level.h"
+#include "core/LevelHandler.h"
+#include "core/SaveLoadManager.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/ProjectSettings.h"
+#include "platform/data/Reflect.h"
 #include "platform/data/Snapshot.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Random.h"
@@ -49,9 +53,35 @@ bool GameHost::Setup() {
     runtime_->GetClock().fixedDeltaTime = Platform::ProjectSettings::Current().GetFixedStep();
     if (!InstallPlatformServices(*this))
         return false;
+    if (auto* analytics = runtime_->GetService<Platform::Analytics>()) {
+        (void)analytics->Subscribe(
+            [this](const Platform::AnalyticsEvent& e) { report_.OnAnalytics(e, GetGameTime()); });
+    }
 
+    if (!ApplyLevelOptions())
+        return false;
     Platform::UseAssetLibraryForScenes(*runtime_, *assets_);
     runtime_->LoadSceneNow("Game");
+    return true;
+}
+
+bool GameHost::ApplyLevelOptions() {
+    if (options_.level)
+        SaveLoadManager::SetLevel(*options_.level);
+    if (options_.testLevelFile.empty())
+        return true;
+    auto level = assets_->LoadTemplateFile(options_.testLevelFile);
+    const bool isLevel =
+        level && Platform::detail::TemplateRootHas(*level, [](const Platform::Component& c) {
+            return dynamic_cast<const Level*>(&c) != nullptr;
+        });
+    if (!isLevel) {
+        Platform::Log::Error(
+            "--test-level: '{}' is not a level file (its root needs a Level component)",
+            options_.testLevelFile);
+        return false;
+    }
+    LevelHandler::SetTestLevelOverride({std::move(level), options_.testLevelFile});
     return true;
 }
 

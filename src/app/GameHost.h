@@ -39,6 +39,8 @@ public:
     [[nodiscard]] double GetGameTime() const { return runtime_->GetClock().time; }
 
 private:
+    // --level and --test-level, before the first scene loads.
+    [[nodiscard]] bool ApplyLevelOptions();
     void WriteDumpIfDue();
 
     Options options_;

@@ -41,8 +41,6 @@ bool InstallPlatformServices(GameHost& host) {
     const Options& o = host.GetOptions();
     // Flags whose services have not been built into this binary are refused, not ignored.
     const std::pair<bool, const char*> unavailable[] = {
-        {o.level.has_value(), "--level"},
-        {!o.testLevelFile.empty(), "--test-level"},
         {o.autoplay, "--autoplay"}};
     for (const auto& [used, flag] : unavailable) {
         if (used) {

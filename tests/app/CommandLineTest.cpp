@@ -21,14 +21,14 @@ struct Result {
     std::string output;  // stdout and stderr together
 };
 
-// Runs the program with its save in the test's own folder, never the user's.
+// Runs the program; unless the test names a save, one in the temporary folder, never the user's.
 Result RunRoadguard(const std::string& args) {
     static const std::string save =
         (fs::temp_directory_path() /
          ("roadguard-cli-save-" + std::to_string(std::random_device{}()) + ".db"))
             .string();
-    const std::string command =
-        std::string(ROADGUARD_BINARY) + " --save " + save + " " + args + " 2>&1";
+    const std::string saveArg = args.find("--save") == std::string::npos ? " --save " + save : "";
+    const std::string command = std::string(ROADGUARD_BINARY) + saveArg + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
@@ -122,6 +122,82 @@ TEST_F(CommandLineTest, ValidateAcceptsTheShippedDataAndNamesABrokenField) {
     EXPECT_EQ(bad.exitCode, 1) << bad.output;
     EXPECT_NE(bad.output.find("scenes/Game.json: /objects/0/position"), std::string::npos)
         << bad.output;
+}
+
+Json FindObject(const Json& snapshot, const std::string& pathEnd) {
+    for (const Json& o : snapshot["objects"]) {
+        const std::string path = o["path"];
+        if (path.size() >= pathEnd.size() &&
+            path.compare(path.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(CommandLineTest, TappingThePlayButtonStartsTheLevel) {
+    const fs::path save = dir_ / "s.db";
+    const fs::path menu = dir_ / "menu.json";
+    ASSERT_EQ(RunRoadguard("--headless --save " + save.string() + " --max-seconds 0.5 --dump " +
+                           menu.string() + " --dump-at 0.3")
+                  .exitCode,
+              0);
+    const Json button = FindObject(ReadJson(menu), "/Play Button");
+    ASSERT_TRUE(button.contains("screenRect")) << "the play button is a UI element";
+    const float x = button["screenRect"][0].get<float>() + button["screenRect"][2].get<float>() / 2;
+    const float y = button["screenRect"][1].get<float>() + button["screenRect"][3].get<float>() / 2;
+    const fs::path input = dir_ / "tap-play.jsonl";
+    std::ofstream(input) << Json{{"t", 0.3}, {"type", "down"}, {"x", x}, {"y", y}}.dump() << "\n"
+                         << Json{{"t", 0.35}, {"type", "up"}, {"x", x}, {"y", y}}.dump() << "\n";
+
+    const fs::path report = dir_ / "r.json";
+    const fs::path dump = dir_ / "d.json";
+    const Result r = RunRoadguard("--headless --save " + save.string() + " --input " +
+                                  input.string() + " --report " + report.string() +
+                                  " --max-seconds 4 --dump " + dump.string() + " --dump-at 3");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const Json j = ReadJson(report);
+    ASSERT_FALSE(j["analytics"].empty());
+    EXPECT_EQ(j["analytics"][0], (Json{{"event", "started"}, {"level", "0"}}));
+    ASSERT_EQ(j["levels"].size(), 1u);
+    EXPECT_EQ(j["levels"][0]["outcome"], "unfinished");
+    EXPECT_EQ(ReadJson(dump)["statics"]["GameManager"]["IsRunning"], true)
+        << "the intro has ended by 3 s";
+}
+
+TEST_F(CommandLineTest, LevelFlagWritesTheSavedIndexFirst) {
+    const fs::path dump = dir_ / "d.json";
+    ASSERT_EQ(RunRoadguard("--level 4 --headless --max-seconds 1 --dump " + dump.string() +
+                           " --dump-at 1")
+                  .exitCode,
+              0);
+    const Json label = FindObject(ReadJson(dump), "/Level Label");
+    ASSERT_FALSE(label.is_null());
+    std::string text;
+    for (const Json& c : label["components"]) {
+        if (c["type"] == "Text")
+            text = c["fields"]["text"];
+    }
+    EXPECT_EQ(text, "LEVEL 5");
+}
+
+TEST_F(CommandLineTest, TestLevelFlagPlaysThatFileAndRefusesOthers) {
+    const fs::path level = dir_ / "mine.json";
+    std::ofstream(level) << R"({"name": "My Level", "components": [{"type": "Level"}],
+        "children": [{"name": "Player", "tag": "Player", "position": [0, 0, 5]},
+                     {"name": "Girl", "tag": "Girl", "position": [0, 0, 3]}]})";
+    const fs::path dump = dir_ / "d.json";
+    const Result r = RunRoadguard("--headless --test-level " + level.string() +
+                                  " --max-seconds 0.5 --dump " + dump.string() + " --dump-at 0.5");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_FALSE(FindObject(ReadJson(dump), "/My Level").is_null());
+
+    const fs::path notLevel = dir_ / "plain.json";
+    std::ofstream(notLevel) << R"({"name": "Plain"})";
+    const Result bad =
+        RunRoadguard("--headless --test-level " + notLevel.string() + " --max-seconds 0.5");
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.output.find("--test-level"), std::string::npos) << bad.output;
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ public:
     void LoadProjectSettings();
     // The parsed file at an assets-relative path, or null when it cannot be read.
     std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path);
+    // A template or level file anywhere on disk (the command line's --test-level);
+    // the references inside it still name assets under the assets folder.
+    std::shared_ptr<const ObjectTemplate> LoadTemplateFile(const std::filesystem::path& file);
     // The scene file scenes/<name>.json.
     std::shared_ptr<const ObjectTemplate> LoadScene(std::string_view name);
     // Reads an assets-relative JSON file, or records why not.
@@ -43,6 +46,9 @@ public:
     void SetQuiet(bool quiet) { quiet_ = quiet; }
 
 private:
+    // Parses a read document and caches it under `path`.
+    std::shared_ptr<const ObjectTemplate> Parse(const std::string& path, const Json& document);
+
     std::filesystem::path root_;
     std::unordered_map<std::string, std::shared_ptr<const ObjectTemplate>> templates_;
     std::vector<std::string> loading_;  // files being parsed, to catch template cycles

@@ -7,6 +7,7 @@
 // is how wrong value types are found without building the scene.
 
 #include <algorithm>
+#include <fstream>
 #include <unordered_map>
 
 #include "platform/data/AssetLibrary.h"
@@ -340,6 +341,35 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplate(std::string_vie
     std::optional<Json> doc = ReadJson(path);
     if (!doc)
         return nullptr;
+    return Parse(path, *doc);
+}
+
+std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplateFile(
+    const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto rel = std::filesystem::weakly_canonical(file, ec).lexically_relative(
+        std::filesystem::weakly_canonical(root_, ec));
+    if (!ec && !rel.empty() && *rel.begin() != "..")
+        return LoadTemplate(rel.generic_string());
+    const std::string key = file.string();
+    if (const auto it = templates_.find(key); it != templates_.end())
+        return it->second;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        AddError({key, "", "cannot open the file"});
+        return nullptr;
+    }
+    try {
+        return Parse(key, Json::parse(in));
+    } catch (const Json::parse_error& e) {
+        AddError({key, "", std::string("not valid JSON: ") + e.what()});
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const ObjectTemplate> AssetLibrary::Parse(const std::string& path,
+                                                          const Json& document) {
+    const Json* doc = &document;
     loading_.push_back(path);
     auto t = std::make_shared<ObjectTemplate>();
     t->file = path;
