@@ -112,6 +112,7 @@ std::vector<ColliderState*> Overlap(Vector3 center, float radius, LayerMask mask
     if (!pw || radius < 0)
         return {};
     WorldImpl& w = pw->GetImpl();
+    w.AddPendingBodies();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -147,6 +148,7 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Raycast
     if (!pw || maxDistance <= 0)
         return false;
     WorldImpl& w = pw->GetImpl();
+    w.AddPendingBodies();
     const float length = std::min(maxDistance, kMaxRayLength);
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(length));
     ClosestHit callback(from, to, mask, WantTriggers(w, triggers));
@@ -166,6 +168,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
     if (!pw || maxDistance <= 0)
         return {};
     WorldImpl& w = pw->GetImpl();
+    w.AddPendingBodies();
     const float length = std::min(maxDistance, kMaxRayLength);
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(length));
     AllHits callback(from, to, mask, WantTriggers(w, triggers));
@@ -224,10 +227,8 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     WorldImpl& w = pw->GetImpl();
     w.settings.SetLayersMeet(layerA, layerB, !ignore);
     // Existing pairs were filtered with the old matrix: let every object enter afresh.
-    for (const auto& b : w.bodies) {
-        w.RemoveBodyFromWorld(*b);
-        w.AddBodyToWorld(*b);
-    }
+    for (const auto& b : w.bodies)
+        w.ReenterBody(*b);
     for (ColliderState* s : std::vector<ColliderState*>(w.statics))
         w.Reattach(*s);
 }

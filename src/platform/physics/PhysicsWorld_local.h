@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/math/Quaternion.h"
@@ -29,6 +28,11 @@ struct PhysicsAccess {
     static BodyState*& State(Rigidbody& b) { return b.state_; }
     static Vector3& StoredVelocity(Rigidbody& b) { return b.velocity_; }
     static Vector3& StoredAngularVelocity(Rigidbody& b) { return b.angularVelocity_; }
+    // False once the component's default (empty) hook has run: nothing to call.
+    static bool ListensToTriggerEnter(const Component& c) { return c.hooks_.triggerEnter; }
+    static bool ListensToTriggerExit(const Component& c) { return c.hooks_.triggerExit; }
+    static bool ListensToCollisionEnter(const Component& c) { return c.hooks_.collisionEnter; }
+    static bool ListensToCollisionStay(const Component& c) { return c.hooks_.collisionStay; }
 };
 
 inline btVector3 ToBt(Vector3 v) {
@@ -53,6 +57,51 @@ struct ObjectRecord {
     int layer = 0;                      // the layer the broadphase filtered it by
 };
 
+// Another collider touching this one in a step. Each touching pair is kept by one
+// of its colliders (see CollectEvents), so lookups stay in memory already at hand.
+struct Partner {
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+    bool trigger = false;
+};
+
+// The partners of one step; a few fit inline, more spill to the heap.
+class PartnerList {
+public:
+    long step = -1;
+
+    void Reset(long s) {
+        step = s;
+        count_ = 0;
+        more_.clear();
+    }
+    [[nodiscard]] std::size_t Size() const { return count_; }
+    [[nodiscard]] const Partner& operator[](std::size_t i) const {
+        return i < kInline ? inline_[i] : more_[i - kInline];
+    }
+    [[nodiscard]] const Partner* Find(std::uint32_t slot) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if ((*this)[i].slot == slot)
+                return &(*this)[i];
+        }
+        return nullptr;
+    }
+    void Add(const Partner& p) {
+        if (count_ < kInline) {
+            inline_[count_] = p;
+        } else {
+            more_.push_back(p);
+        }
+        ++count_;
+    }
+
+private:
+    static constexpr std::size_t kInline = 6;
+    std::size_t count_ = 0;
+    Partner inline_[kInline];
+    std::vector<Partner> more_;
+};
+
 struct ColliderState {
     Collider* component = nullptr;  // null while the slot is free
     WorldImpl* world = nullptr;
@@ -66,6 +115,7 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;  // static and trigger colliders have their own
     ObjectRecord record;
     btTransform local;        // attached: relative to the body; standalone: the shape's offset
+    PartnerList partners[2];  // by step parity: this step's and the last step's
     std::uint64_t stamp = 0;  // ChainStamp of what `local` or the static pose was built from
     Vector3 scale{1, 1, 1};   // lossy scale the shape was built for
 };
@@ -81,6 +131,7 @@ struct BodyState {
     ObjectRecord record;
     std::size_t slot = 0;  // in WorldImpl::bodies
     std::uint64_t stamp = 0;
+    btTransform synced;  // the pose the Transform shows, as last pushed or written
     bool inWorld = false;
     bool removing = false;
     bool dynamic = true;
@@ -116,12 +167,7 @@ private:
     const PhysicsSettings& settings_;
 };
 
-struct PairState {
-    std::uint32_t a = 0, b = 0;  // collider slots
-    std::uint32_t genA = 0, genB = 0;
-    long lastStep = 0;
-    bool trigger = false;
-};
+inline constexpr std::uint32_t kContactsNotCopied = ~0u;
 
 enum class EventType { TriggerExit, TriggerEnter, CollisionEnter, CollisionStay };
 
@@ -130,7 +176,10 @@ struct PhysicsEvent {
     ColliderState* a = nullptr;
     ColliderState* b = nullptr;
     std::uint32_t genA = 0, genB = 0;
-    std::uint32_t contactOffset = 0;  // a's view at offset, b's view right after it
+    // Contacts are copied from the manifold when a listener first needs them (or
+    // before a handler's change could free the manifold): a's view; b's is made from it.
+    const btPersistentManifold* manifold = nullptr;
+    std::uint32_t contactOffset = kContactsNotCopied;
     std::uint32_t contactCount = 0;
     Vector3 velocityA{}, velocityB{};
 };
@@ -152,13 +201,16 @@ struct WorldImpl {
     std::vector<std::unique_ptr<ColliderState>> colliders;  // slots; freed ones keep their memory
     std::vector<std::uint32_t> freeColliders;
     std::vector<std::unique_ptr<BodyState>> bodies;
-    std::vector<ColliderState*> statics;  // standalone colliders without a body
+    std::vector<ColliderState*> statics;    // standalone colliders without a body
+    std::vector<BodyState*> pendingBodies;  // created, not yet in Bullet's world
 
-    std::unordered_map<std::uint64_t, PairState> pairs;
+    // Colliders that kept partners, by step parity, with their generation then.
+    std::vector<std::pair<ColliderState*, std::uint32_t>> keepers[2];
     std::vector<PhysicsEvent> exits, triggerEnters, contacts;
     std::vector<ContactPoint> contactPoints;
     long steps = 0;
     bool delivering = false;
+    bool contactsCopied = false;  // every pending event's contacts copied in this delivery
 
     // --- membership (WorldSync.cpp) ---
     ColliderState& AllocCollider(Collider& c);
@@ -173,6 +225,8 @@ struct WorldImpl {
     void AddObject(ColliderState& s);
     void RemoveObject(ColliderState& s);
     void AddBodyToWorld(BodyState& b);
+    void ReenterBody(BodyState& b);  // filtered afresh (or settings only while pending)
+    void AddPendingBodies();
     void RemoveBodyFromWorld(BodyState& b);
     btTransform WorldPose(const Transform& t) const;
     btTransform LocalToBody(const ColliderState& s) const;
@@ -183,6 +237,9 @@ struct WorldImpl {
     void WriteBack();
     void CollectEvents();  // WorldEvents.cpp
     void DeliverEvents();
+    void CopyContacts(PhysicsEvent& e);
+    // Called before anything that may free manifolds while events are delivered.
+    void CopyPendingContacts();
 
     [[nodiscard]] static ColliderState* ColliderOf(const btCollisionObject* o, int childIndex);
 };

@@ -2,6 +2,7 @@
 // step, paired with the previous step's pairs, and delivered to components.
 
 #include <algorithm>
+#include <array>
 
 #include "platform/physics/PhysicsWorld_local.h"
 
@@ -9,24 +10,8 @@ namespace Platform {
 
 namespace {
 
-std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
-    return a < b ? (static_cast<std::uint64_t>(a) << 32) | b
-                 : (static_cast<std::uint64_t>(b) << 32) | a;
-}
-
 bool Receives(const GameObject& o) {
     return !o.IsBeingDestroyed() && o.IsActiveInHierarchy();
-}
-
-// Calls `hook` on every component of `o` (the Transform never listens) while the
-// object stays live; handlers may add components or deactivate the object.
-template <class Hook>
-void DeliverTo(GameObject& o, const Hook& hook) {
-    for (std::size_t i = 1; i < o.GetComponents().size(); ++i) {
-        if (!Receives(o))
-            return;
-        hook(*o.GetComponents()[i]);
-    }
 }
 
 }  // namespace
@@ -52,10 +37,11 @@ void WorldImpl::CollectEvents() {
     triggerEnters.clear();
     contacts.clear();
     contactPoints.clear();
+    keepers[steps & 1].clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const int n = m->getNumContacts();
+        const int n = std::min(m->getNumContacts(), 4);
         if (n == 0)
             continue;
         const btManifoldPoint& first = m->getContactPoint(0);
@@ -72,21 +58,24 @@ void WorldImpl::CollectEvents() {
             if (!overlap)
                 continue;
         }
-        auto [it, isNew] = pairs.try_emplace(PairKey(a->index, b->index));
-        PairState& p = it->second;
-        if (!isNew &&
-            (colliders[p.a]->generation != p.genA || colliders[p.b]->generation != p.genB)) {
-            isNew = true;  // a slot reused since: a different pair
-        }
-        if (!isNew && p.lastStep == steps)
+        // The side with few partners keeps the pair: a body's solid collider rather than
+        // the ground or a trigger volume that touches everything, else the later collider.
+        const bool aBody = !a->trigger && a->body, bBody = !b->trigger && b->body;
+        ColliderState* keeper = aBody != bBody ? (aBody ? a : b) : (a->index > b->index ? a : b);
+        ColliderState* other = keeper == a ? b : a;
+        PartnerList& now = keeper->partners[steps & 1];
+        if (now.step != steps) {
+            now.Reset(steps);
+            keepers[steps & 1].emplace_back(keeper, keeper->generation);
+        } else if (now.Find(other->index)) {
             continue;  // a second manifold of the same pair
-        const bool entered = isNew || p.lastStep != steps - 1 || p.trigger != trigger;
-        p = {.a = a->index,
-             .b = b->index,
-             .genA = a->generation,
-             .genB = b->generation,
-             .lastStep = steps,
-             .trigger = trigger};
+        }
+        const PartnerList& last = keeper->partners[(steps - 1) & 1];
+        const Partner* before = last.step == steps - 1 ? last.Find(other->index) : nullptr;
+        // A freed and reused slot makes a different pair.
+        const bool entered =
+            !before || before->generation != other->generation || before->trigger != trigger;
+        now.Add({.slot = other->index, .generation = other->generation, .trigger = trigger});
         PhysicsEvent e{
             .type = trigger ? EventType::TriggerEnter
                             : (entered ? EventType::CollisionEnter : EventType::CollisionStay),
@@ -99,105 +88,164 @@ void WorldImpl::CollectEvents() {
                 triggerEnters.push_back(e);
             continue;
         }
-        const auto* ra = static_cast<const btRigidBody*>(btRigidBody::upcast(m->getBody0()));
-        const auto* rb = static_cast<const btRigidBody*>(btRigidBody::upcast(m->getBody1()));
+        const auto* ra = btRigidBody::upcast(m->getBody0());
+        const auto* rb = btRigidBody::upcast(m->getBody1());
         e.velocityA = ra ? FromBt(ra->getLinearVelocity()) : Vector3{};
         e.velocityB = rb ? FromBt(rb->getLinearVelocity()) : Vector3{};
-        e.contactOffset = static_cast<std::uint32_t>(contactPoints.size());
+        e.manifold = m;
         e.contactCount = static_cast<std::uint32_t>(n);
-        // a's view, deepest first, then b's view of the same points.
-        const std::size_t start = contactPoints.size();
-        for (int k = 0; k < n; ++k) {
-            const btManifoldPoint& pt = m->getContactPoint(k);
-            contactPoints.push_back(
-                {.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
-                 .normal = FromBt(pt.m_normalWorldOnB),
-                 .separation = pt.getDistance(),
-                 .thisCollider = a->component,
-                 .otherCollider = b->component});
-        }
-        std::sort(contactPoints.begin() + static_cast<std::ptrdiff_t>(start), contactPoints.end(),
-                  [](const ContactPoint& x, const ContactPoint& y) {
-                      return x.separation < y.separation;
-                  });
-        for (int k = 0; k < n; ++k) {
-            ContactPoint q = contactPoints[start + static_cast<std::size_t>(k)];
-            q.normal = -q.normal;
-            std::swap(q.thisCollider, q.otherCollider);
-            contactPoints.push_back(q);
-        }
         contacts.push_back(e);
     }
-    // Pairs not seen in this step have ended; triggers report it while both sides are
-    // still in the world.
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        const PairState& p = it->second;
-        if (p.lastStep == steps) {
-            ++it;
+    // Last step's pairs not touching now have ended; triggers report it while both
+    // sides are still in the world.
+    for (const auto& [keeper, generation] : keepers[(steps - 1) & 1]) {
+        if (keeper->generation != generation)
             continue;
+        const PartnerList& last = keeper->partners[(steps - 1) & 1];
+        const PartnerList& now = keeper->partners[steps & 1];
+        for (std::size_t i = 0; i < last.Size(); ++i) {
+            const Partner& p = last[i];
+            if (!p.trigger || (now.step == steps && now.Find(p.slot)))
+                continue;
+            ColliderState* other = colliders[p.slot].get();
+            if (other->generation != p.generation)
+                continue;
+            exits.push_back({.type = EventType::TriggerExit,
+                             .a = keeper,
+                             .b = other,
+                             .genA = generation,
+                             .genB = p.generation});
         }
-        ColliderState* a = colliders[p.a].get();
-        ColliderState* b = colliders[p.b].get();
-        if (p.trigger && a->generation == p.genA && b->generation == p.genB) {
-            exits.push_back(
-                {.type = EventType::TriggerExit, .a = a, .b = b, .genA = p.genA, .genB = p.genB});
+    }
+}
+
+void WorldImpl::CopyContacts(PhysicsEvent& e) {
+    if (e.contactOffset != kContactsNotCopied)
+        return;
+    e.contactOffset = static_cast<std::uint32_t>(contactPoints.size());
+    // a's view, deepest first (an insertion sort: at most 4 points).
+    const std::size_t start = contactPoints.size();
+    for (std::uint32_t k = 0; k < e.contactCount; ++k) {
+        const btManifoldPoint& pt = e.manifold->getContactPoint(static_cast<int>(k));
+        const ContactPoint c{
+            .point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+            .normal = FromBt(pt.m_normalWorldOnB),
+            .separation = pt.getDistance(),
+            .thisCollider = e.a->component,
+            .otherCollider = e.b->component};
+        contactPoints.push_back(c);
+        std::size_t j = contactPoints.size() - 1;
+        for (; j > start && contactPoints[j - 1].separation > c.separation; --j) {
+            contactPoints[j] = contactPoints[j - 1];
         }
-        it = pairs.erase(it);
+        contactPoints[j] = c;
+    }
+    e.manifold = nullptr;
+}
+
+void WorldImpl::CopyPendingContacts() {
+    if (!delivering || contactsCopied)
+        return;
+    contactsCopied = true;
+    for (PhysicsEvent& e : contacts) {
+        // Events whose sides have left the world are skipped anyway.
+        if (e.a->generation == e.genA && e.b->generation == e.genB) {
+            CopyContacts(e);
+        } else {
+            e.contactCount = 0;
+        }
     }
 }
 
 void WorldImpl::DeliverEvents() {
     delivering = true;
+    contactsCopied = false;
+    // Spans handed to handlers point into this buffer: it must not move while they run.
+    contactPoints.reserve(4 * contacts.size());
     auto live = [](const ColliderState* s, std::uint32_t gen) {
         return s->generation == gen && s->component;
     };
+    auto listens = [](const Component& c, EventType type) {
+        switch (type) {
+            case EventType::TriggerExit:
+                return PhysicsAccess::ListensToTriggerExit(c);
+            case EventType::TriggerEnter:
+                return PhysicsAccess::ListensToTriggerEnter(c);
+            case EventType::CollisionEnter:
+                return PhysicsAccess::ListensToCollisionEnter(c);
+            case EventType::CollisionStay:
+                return PhysicsAccess::ListensToCollisionStay(c);
+        }
+        return false;
+    };
     // Each side: the collider's object, then its body's object when that is another one.
-    auto deliver = [&](const PhysicsEvent& e, ColliderState* self, std::uint32_t selfGen,
-                       ColliderState* other, std::uint32_t otherGen, bool sideA) {
+    auto deliver = [&](PhysicsEvent& e, bool sideA) {
+        ColliderState* self = sideA ? e.a : e.b;
+        ColliderState* other = sideA ? e.b : e.a;
+        const std::uint32_t selfGen = sideA ? e.genA : e.genB;
+        const std::uint32_t otherGen = sideA ? e.genB : e.genA;
         if (!live(self, selfGen) || !live(other, otherGen))
             return;
-        Collider& otherCollider = *other->component;
         GameObject* targets[2] = {&self->component->GetGameObject(),
                                   self->body ? &self->body->component->GetGameObject() : nullptr};
         if (targets[1] == targets[0])
             targets[1] = nullptr;
         Collision collision;
-        if (e.type == EventType::CollisionEnter || e.type == EventType::CollisionStay) {
-            collision.collider = &otherCollider;
-            collision.gameObject = &otherCollider.GetGameObject();
-            collision.rigidbody = other->body ? other->body->component : nullptr;
-            collision.relativeVelocity =
-                sideA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
-            collision.contacts = std::span<const ContactPoint>(
-                contactPoints.data() + e.contactOffset + (sideA ? 0 : e.contactCount),
-                e.contactCount);
-        }
+        std::array<ContactPoint, 4> flipped;
+        bool prepared = false;
         for (GameObject* target : targets) {
-            if (!target || !Receives(*target))
+            if (!target)
                 continue;
-            // The other side may have left the world in an earlier handler.
-            if (!live(self, selfGen) || !live(other, otherGen))
-                return;
-            switch (e.type) {
-                case EventType::TriggerExit:
-                    DeliverTo(*target, [&](Component& c) { c.OnTriggerExit(otherCollider); });
-                    break;
-                case EventType::TriggerEnter:
-                    DeliverTo(*target, [&](Component& c) { c.OnTriggerEnter(otherCollider); });
-                    break;
-                case EventType::CollisionEnter:
-                    DeliverTo(*target, [&](Component& c) { c.OnCollisionEnter(collision); });
-                    break;
-                case EventType::CollisionStay:
-                    DeliverTo(*target, [&](Component& c) { c.OnCollisionStay(collision); });
-                    break;
+            for (std::size_t i = 1; i < target->GetComponents().size(); ++i) {
+                // A handler may have switched off this object or either collider.
+                if (!Receives(*target) || !live(self, selfGen) || !live(other, otherGen))
+                    return;
+                Component& c = *target->GetComponents()[i];
+                if (!listens(c, e.type))
+                    continue;
+                Collider& otherCollider = *other->component;
+                switch (e.type) {
+                    case EventType::TriggerExit:
+                        c.OnTriggerExit(otherCollider);
+                        continue;
+                    case EventType::TriggerEnter:
+                        c.OnTriggerEnter(otherCollider);
+                        continue;
+                    default:
+                        break;
+                }
+                if (!prepared) {
+                    prepared = true;
+                    collision.collider = &otherCollider;
+                    collision.gameObject = &otherCollider.GetGameObject();
+                    collision.rigidbody = other->body ? other->body->component : nullptr;
+                    collision.relativeVelocity =
+                        sideA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+                    CopyContacts(e);
+                    const ContactPoint* points = contactPoints.data() + e.contactOffset;
+                    if (!sideA) {
+                        // b's view of the same points.
+                        for (std::uint32_t k = 0; k < e.contactCount; ++k) {
+                            flipped[k] = points[k];
+                            flipped[k].normal = -points[k].normal;
+                            std::swap(flipped[k].thisCollider, flipped[k].otherCollider);
+                        }
+                        points = flipped.data();
+                    }
+                    collision.contacts = std::span<const ContactPoint>(points, e.contactCount);
+                }
+                if (e.type == EventType::CollisionEnter) {
+                    c.OnCollisionEnter(collision);
+                } else {
+                    c.OnCollisionStay(collision);
+                }
             }
         }
     };
-    for (const auto* list : {&exits, &triggerEnters, &contacts}) {
-        for (const PhysicsEvent& e : *list) {
-            deliver(e, e.a, e.genA, e.b, e.genB, true);
-            deliver(e, e.b, e.genB, e.a, e.genA, false);
+    for (auto* list : {&exits, &triggerEnters, &contacts}) {
+        for (PhysicsEvent& e : *list) {
+            deliver(e, true);
+            deliver(e, false);
         }
     }
     delivering = false;

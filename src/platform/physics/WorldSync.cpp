@@ -120,6 +120,8 @@ void WorldImpl::FreeCollider(ColliderState& s) {
     s.object.reset();
     s.body = nullptr;
     s.childIndex = -1;
+    s.partners[0].Reset(-1);
+    s.partners[1].Reset(-1);
     ++s.generation;
     freeColliders.push_back(s.index);
 }
@@ -178,6 +180,7 @@ void WorldImpl::AddObject(ColliderState& s) {
 void WorldImpl::RemoveObject(ColliderState& s) {
     if (!s.object)
         return;
+    CopyPendingContacts();  // removal frees the object's manifolds
     world.removeCollisionObject(s.object.get());
     s.object.reset();
 }
@@ -196,6 +199,7 @@ void WorldImpl::AddBodyToWorld(BodyState& b) {
 void WorldImpl::RemoveBodyFromWorld(BodyState& b) {
     if (!b.inWorld)
         return;
+    CopyPendingContacts();  // removal frees the body's manifolds
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
 }
@@ -264,8 +268,11 @@ void WorldImpl::RebuildBody(BodyState& b) {
         }
         b.body->setCollisionShape(b.compound.get());
     }
-    if (wasIn || !b.removing)
+    if (wasIn) {
         AddBodyToWorld(b);
+    } else if (!b.removing) {
+        ApplyBodySettings(b);  // the new shape's mass properties
+    }
 }
 
 // --- attachment ---
@@ -360,6 +367,7 @@ void PhysicsWorld::Add(Rigidbody& rigidbody) {
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setWorldTransform(w.WorldPose(rigidbody.GetTransform()));
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    b.synced = b.body->getWorldTransform();
     b.body->setLinearVelocity(ToBt(PhysicsAccess::StoredVelocity(rigidbody)));
     b.body->setAngularVelocity(ToBt(PhysicsAccess::StoredAngularVelocity(rigidbody)));
     b.record = {.kind = ObjectRecord::Kind::Body, .body = &b, .collider = nullptr, .layer = 0};
@@ -367,7 +375,10 @@ void PhysicsWorld::Add(Rigidbody& rigidbody) {
     b.stamp = ChainStamp(&rigidbody.GetTransform());
     w.bodies.push_back(std::move(state));
     PhysicsAccess::State(rigidbody) = &b;
-    w.AddBodyToWorld(b);
+    // It enters Bullet's world at the next step (or query), once the colliders that
+    // usually follow it are attached: one entry instead of one per collider.
+    w.ApplyBodySettings(b);
+    w.pendingBodies.push_back(&b);
     // Colliders already in the world below this body now move with it.
     std::vector<Collider*> below;
     rigidbody.GetGameObject().GetComponentsInChildren<Collider>(below);
@@ -388,6 +399,7 @@ void PhysicsWorld::Remove(Rigidbody& rigidbody) {
     PhysicsAccess::StoredAngularVelocity(rigidbody) = FromBt(b.body->getAngularVelocity());
     b.removing = true;
     w.RemoveBodyFromWorld(b);
+    std::erase(w.pendingBodies, &b);
     // Its colliders go to the next body up, or become static.
     std::vector<ColliderState*> attached = b.solids;
     attached.insert(attached.end(), b.triggers.begin(), b.triggers.end());
@@ -408,31 +420,49 @@ void PhysicsWorld::Refresh(Rigidbody& rigidbody) {
     if (!b)
         return;
     // Kinematic and dynamic bodies meet different pairs: enter the world afresh.
-    impl_->RemoveBodyFromWorld(*b);
-    impl_->AddBodyToWorld(*b);
+    impl_->ReenterBody(*b);
+}
+
+void WorldImpl::ReenterBody(BodyState& b) {
+    if (!b.inWorld) {
+        ApplyBodySettings(b);
+        return;
+    }
+    RemoveBodyFromWorld(b);
+    AddBodyToWorld(b);
+}
+
+void WorldImpl::AddPendingBodies() {
+    if (pendingBodies.empty())
+        return;
+    // They enter where they were created; a move since then is a move like any other
+    // (a kinematic body gets its velocity from it).
+    for (BodyState* b : pendingBodies)
+        AddBodyToWorld(*b);
+    pendingBodies.clear();
 }
 
 // --- around a step ---
 
 void WorldImpl::SyncIn() {
+    AddPendingBodies();
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         BodyState& b = *bodies[i];
         const Rigidbody& r = *b.component;
         const GameObject& o = r.GetGameObject();
-        if (o.GetLayer() != b.record.layer) {
-            RemoveBodyFromWorld(b);
-            AddBodyToWorld(b);
-        }
+        if (o.GetLayer() != b.record.layer)
+            ReenterBody(b);
         btRigidBody& body = *b.body;
         const Transform& t = r.GetTransform();
         const std::uint64_t stamp = ChainStamp(&t);
         if (stamp != b.stamp) {
             // Moved by code or a tween (or carried by a parent): take the Transform's pose.
             b.stamp = stamp;
-            btTransform pose = WorldPose(t);
+            const btTransform pose = WorldPose(t);
             body.setWorldTransform(pose);
             if (b.dynamic)
                 body.setInterpolationWorldTransform(pose);
+            b.synced = pose;
             // A rescaled body rescales its colliders.
             std::vector<Collider*> rescaled;
             for (ColliderState* s : b.solids) {
@@ -508,14 +538,25 @@ void WorldImpl::SyncIn() {
 void WorldImpl::WriteBack() {
     for (const auto& bp : bodies) {
         BodyState& b = *bp;
-        b.wrote = b.dynamic || b.hasMovePosition || b.hasMoveRotation;
+        const bool moved = b.hasMovePosition || b.hasMoveRotation;
         b.hasMovePosition = b.hasMoveRotation = false;
-        if (!b.wrote)
+        b.wrote = false;
+        if (!b.dynamic && !moved)
             continue;
         const btTransform& pose = b.body->getWorldTransform();
         Transform& t = b.component->GetTransform();
-        t.SetPosition(FromBt(pose.getOrigin()));
-        t.SetRotation(FromBt(pose.getRotation()));
+        // A root body writes only what changed (a body with frozen rotation never turns);
+        // under a parent the world pose is written whole, as the parent may have moved.
+        const bool root = t.GetParent() == nullptr;
+        if (!root || pose.getOrigin() != b.synced.getOrigin()) {
+            t.SetPosition(FromBt(pose.getOrigin()));
+            b.wrote = true;
+        }
+        if (!root || !(pose.getBasis() == b.synced.getBasis())) {
+            t.SetRotation(FromBt(pose.getRotation()));
+            b.wrote = true;
+        }
+        b.synced = pose;
     }
     // Stamps after every write: a parent's write moves its children too.
     for (const auto& bp : bodies) {

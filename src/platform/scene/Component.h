@@ -63,10 +63,10 @@ public:
     virtual void Start() {}
     virtual void Update() { hooks_.update = false; }
     virtual void LateUpdate() { hooks_.lateUpdate = false; }
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
-    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
-    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) { hooks_.triggerEnter = false; }
+    virtual void OnTriggerExit(Collider& /*other*/) { hooks_.triggerExit = false; }
+    virtual void OnCollisionEnter(const Collision& /*collision*/) { hooks_.collisionEnter = false; }
+    virtual void OnCollisionStay(const Collision& /*collision*/) { hooks_.collisionStay = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
@@ -75,12 +75,18 @@ private:
     friend class GameObject;
     friend class Runtime;
     friend class RoutineScheduler;
+    friend struct PhysicsAccess;
 
-    // Whether the default (empty) frame hooks have been seen; the runtime drops
-    // a component from its frame lists the first time the default one runs.
+    // Whether the default (empty) hooks have been seen; the runtime drops a
+    // component from its frame lists the first time the default one runs, and
+    // the physics world stops calling a default event hook after its first call.
     struct Hooks {
         bool update = true;
         bool lateUpdate = true;
+        bool triggerEnter = true;
+        bool triggerExit = true;
+        bool collisionEnter = true;
+        bool collisionStay = true;
     };
 
     GameObject* gameObject_ = nullptr;  // owner; set before any hook runs

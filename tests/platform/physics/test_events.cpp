@@ -204,6 +204,41 @@ TEST_F(Events, ChildTriggersReportToTheirObjectAndTheirBodysObject) {
     EXPECT_EQ(mobLog.Count("CollisionStay:Girl"), stays);
 }
 
+// Resizes another object's box on its first stay: a change that rebuilds bodies
+// while the step's other events still wait for delivery.
+class Resizer final : public Component {
+public:
+    void OnCollisionStay(const Collision&) override {
+        if (target && !done)
+            target->SetSize({1.2f, 1.2f, 1.2f});
+        done = true;
+    }
+    BoxCollider* target = nullptr;
+    bool done = false;
+};
+
+TEST_F(Events, ContactsStayValidWhileHandlersChangeTheWorld) {
+    Ground();
+    std::vector<Recorder*> logs;
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 6; ++i) {
+        Rigidbody& crate =
+            Crate("Crate" + std::to_string(i), {2.0f * static_cast<float>(i), 0.5f, 0});
+        boxes.push_back(crate.GetGameObject().GetComponent<BoxCollider>());
+        logs.push_back(&crate.GetGameObject().AddComponent<Recorder>());
+    }
+    // The first crate's handler runs before the others hear of their contacts.
+    auto& resizer = boxes[0]->GetGameObject().AddComponent<Resizer>();
+    resizer.target = boxes[5];
+    Steps(3);
+    EXPECT_TRUE(resizer.done);
+    for (Recorder* log : logs) {
+        ASSERT_FALSE(log->lastContacts.empty());
+        EXPECT_NEAR(log->lastContacts[0].normal.y, 1.0f, 1e-3f);
+        EXPECT_EQ(log->Count("CollisionEnter:Ground"), 1) << "a rebuilt body keeps its pairs";
+    }
+}
+
 TEST_F(Events, TheSameSceneGivesTheSameEventsInTheSameOrder) {
     auto run = [] {
         std::vector<std::string> shared;
