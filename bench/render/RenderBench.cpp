@@ -269,13 +269,26 @@ int main(int argc, char** argv) {
                 .count() /
             kFrames;
         glFinish();
-        std::printf("submit only (no finish): %.2f ms/frame\n", submit);
+        const auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; ++i)
+            floor.Draw(w, h);
+        const double floorSubmit =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1)
+                .count() /
+            kFrames;
+        glFinish();
+        std::printf("submit only (no finish): scene %.2f ms/frame, floor %.2f ms/frame\n", submit,
+                    floorSubmit);
+    }
+    if (const char* shot = std::getenv("ROADGUARD_BENCH_SHOT")) {
+        renderer->Render(*runtime);
+        (void)renderer->SaveScreenshot(shot);  // a look at what is measured
     }
     const RenderStats& s = renderer->GetStats();
     std::printf(
-        "render %dx%d, %d objects (boxes, spheres, characters): %d draw calls, %d instances, %d "
-        "culled\n",
-        w, h, kObjects, s.drawCalls, s.instances, s.culled);
+        "render %dx%d, %d objects (boxes, spheres, characters): %d draw calls, %d instances, "
+        "%d vertices, %d culled (floor: %d vertices)\n",
+        w, h, kObjects, s.drawCalls, s.instances, s.vertices, s.culled, kObjects * 24);
     std::printf("floor (one instanced draw of %d boxes): %.2f ms/frame\n", kObjects, floorMs);
     std::printf("scene (renderer):                      %.2f ms/frame\n", sceneMs);
     std::printf("ratio scene/floor: %.2f (goal: at most 1.5)\n", sceneMs / floorMs);

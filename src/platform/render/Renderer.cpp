@@ -149,7 +149,8 @@ Renderer::Impl::~Impl() {
     glDeleteBuffers(1, &quadVbo);
     glDeleteBuffers(1, &quadInstanceBuffer);
     glDeleteVertexArrays(1, &quadVao);
-    for (unsigned p : {meshProgram, shadowProgram, particleProgram, uiProgram}) {
+    for (unsigned p :
+         {meshProgram, texturedMeshProgram, shadowProgram, particleProgram, uiProgram}) {
         if (p)
             glDeleteProgram(p);
     }
@@ -158,12 +159,16 @@ Renderer::Impl::~Impl() {
 bool Renderer::Impl::Init() {
     meshProgram =
         GlCommon::BuildProgram("mesh", Shaders::kMeshVertex, Shaders::kMeshFragment, gles);
+    const std::string texturedVertex = std::string("#define TEXTURED\n") + Shaders::kMeshVertex;
+    const std::string texturedFragment = std::string("#define TEXTURED\n") + Shaders::kMeshFragment;
+    texturedMeshProgram =
+        GlCommon::BuildProgram("textured mesh", texturedVertex, texturedFragment, gles);
     shadowProgram =
         GlCommon::BuildProgram("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment, gles);
     particleProgram = GlCommon::BuildProgram("particle", Shaders::kParticleVertex,
                                              Shaders::kParticleFragment, gles);
     uiProgram = GlCommon::BuildProgram("ui", Shaders::kUiVertex, Shaders::kUiFragment, gles);
-    if (!meshProgram || !shadowProgram || !particleProgram || !uiProgram)
+    if (!meshProgram || !texturedMeshProgram || !shadowProgram || !particleProgram || !uiProgram)
         return false;
     glGenBuffers(1, &instanceBuffer);
 
@@ -184,7 +189,7 @@ bool Renderer::Impl::Init() {
     }
     glBindVertexArray(0);
 
-    for (unsigned p : {meshProgram, uiProgram}) {
+    for (unsigned p : {texturedMeshProgram, uiProgram}) {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uTex"), 0);
     }
@@ -244,6 +249,7 @@ GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh) {
                  mesh->GetIndices().data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     g.indexCount = static_cast<int>(mesh->GetIndices().size());
+    g.vertexCount = static_cast<int>(mesh->GetVertexCount());
     g.version = mesh->GetVersion();
     g.source = mesh;
     return &g;
@@ -276,9 +282,10 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
         const float d = std::max(0.01f, (centre - eye).Magnitude());
         return size * pixelsAtOne / d;
     };
-    constexpr float kCoarseBelow = 80;    // pixels across: coarse round primitives
-    constexpr float kImpostorBelow = 45;  // pixels tall: a character as three boxes
-    constexpr float kNoShadowBelow = 6;   // pixels across: too small to see a shadow
+    constexpr float kCoarseBelow = 80;      // pixels across: coarse round primitives
+    constexpr float kCoarseRigBelow = 130;  // pixels tall: a character of coarse parts
+    constexpr float kImpostorBelow = 55;    // pixels tall: a character as three boxes
+    constexpr float kNoShadowBelow = 6;     // pixels across: too small to see a shadow
 
     // Reused across frames so a steady scene allocates nothing.
     SceneScratch& sc = *scratch;
@@ -350,6 +357,10 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
             ++stats.culled;
             continue;
         }
+        if (pixelSize(centre, 2 * half.Magnitude()) < kCoarseBelow) {
+            if (auto coarse = Mesh::CoarseOf(mesh.get()))
+                mesh = std::move(coarse);
+        }
         GpuMesh* g = Upload(mesh);
         if (!g)
             continue;
@@ -382,8 +393,7 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
         }
         const Color tint = rig->GetTint();
         const float tall = pixelSize(centre, 2 * half.y);
-        const MeshDetail detail =
-            tall < kCoarseBelow * 1.5f ? MeshDetail::Coarse : MeshDetail::Full;
+        const MeshDetail detail = tall < kCoarseRigBelow ? MeshDetail::Coarse : MeshDetail::Full;
         const bool impostor = tall < kImpostorBelow;
         auto parts = impostor ? std::span<const RigPart>(rig->GetImpostorParts())
                               : std::span<const RigPart>(rig->GetParts());
@@ -431,12 +441,15 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
         light ? light->color * Color(light->intensity, light->intensity, light->intensity, 1)
               : Color{0.9f, 0.9f, 0.9f};
     const Color ambient = light ? light->ambientColor : Color{0.45f, 0.45f, 0.5f};
-    glUseProgram(meshProgram);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram, "uViewProj"), 1, GL_FALSE, viewProj.m);
-    glUniform3f(glGetUniformLocation(meshProgram, "uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(glGetUniformLocation(meshProgram, "uLightColor"), lightColor.r, lightColor.g,
-                lightColor.b);
-    glUniform3f(glGetUniformLocation(meshProgram, "uAmbient"), ambient.r, ambient.g, ambient.b);
+    for (unsigned p : {meshProgram, texturedMeshProgram}) {
+        glUseProgram(p);
+        glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, viewProj.m);
+        glUniform3f(glGetUniformLocation(p, "uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(glGetUniformLocation(p, "uLightColor"), lightColor.r, lightColor.g,
+                    lightColor.b);
+        glUniform3f(glGetUniformLocation(p, "uAmbient"), ambient.r, ambient.g, ambient.b);
+    }
+    unsigned currentProgram = texturedMeshProgram;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -445,17 +458,22 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
 
-    const GLint texturedLocation = glGetUniformLocation(meshProgram, "uTextured");
     auto drawRun = [&](GpuMesh* g, unsigned texture, std::size_t first, std::size_t count) {
         glBindVertexArray(g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         SetInstanceAttributes(4, 7, sizeof(MeshInstance), first * sizeof(MeshInstance));
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glUniform1i(texturedLocation, texture != white ? 1 : 0);
+        const unsigned program = texture != white ? texturedMeshProgram : meshProgram;
+        if (program != currentProgram) {
+            glUseProgram(program);
+            currentProgram = program;
+        }
+        if (texture != white)
+            glBindTexture(GL_TEXTURE_2D, texture);
         glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++stats.drawCalls;
         stats.instances += static_cast<int>(count);
+        stats.vertices += g->vertexCount * static_cast<int>(count);
     };
     for (std::size_t i = 0; i < usedBatches; ++i) {
         if (!batches[i].instances.empty()) {
@@ -486,7 +504,7 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     }
 
     if (!transparent.empty()) {
-        glUseProgram(meshProgram);
+        glUseProgram(currentProgram);
         // Runs of the same mesh and texture in sorted order share a draw call.
         std::size_t runStart = 0;
         for (std::size_t i = 1; i <= transparent.size(); ++i) {

@@ -32,7 +32,8 @@ struct RendererDesc {
 struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
-    int culled = 0;  // outside the view, not drawn
+    int vertices = 0;  // mesh vertices times instances: the software rasteriser's main cost
+    int culled = 0;    // outside the view, not drawn
 };
 
 class Renderer {

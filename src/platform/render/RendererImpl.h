@@ -26,6 +26,7 @@ struct GpuMesh {
     std::uint32_t version = 0;
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
+    int vertexCount = 0;
 };
 
 // Per instance of a lit mesh: model matrix, colour, texture scale and offset, flags.
@@ -53,7 +54,8 @@ struct Renderer::Impl {
     std::function<std::optional<float>(Vector3)> groundProbe;
     RenderStats stats;
 
-    unsigned meshProgram = 0, shadowProgram = 0, particleProgram = 0, uiProgram = 0;
+    unsigned meshProgram = 0, texturedMeshProgram = 0;
+    unsigned shadowProgram = 0, particleProgram = 0, uiProgram = 0;
     unsigned instanceBuffer = 0;
     unsigned quadVao = 0, quadVbo = 0, quadInstanceBuffer = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;

@@ -4,9 +4,11 @@
 
 namespace Platform::Shaders {
 
-// Lit, textured, vertex-coloured meshes, one instance per object. Lighting is
-// per vertex: the meshes are low-poly and mostly flat-faced, and it leaves the
-// software rasteriser's per-pixel work at one multiply (and one texture read).
+// Lit, vertex-coloured meshes, one instance per object, built twice: with
+// TEXTURED defined for textured materials, and without (no texture coordinates
+// to interpolate, the cheaper case of most objects). Lighting is per vertex: the
+// meshes are low-poly and mostly flat-faced, and it leaves the software
+// rasteriser's per-pixel work at one multiply (and one texture read).
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -23,8 +25,10 @@ uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec2 vUv;
 out vec4 vColor;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     gl_Position = uViewProj * (m * vec4(aPos, 1.0));
@@ -36,19 +40,22 @@ void main() {
     vec3 light = uAmbient * (0.85 + 0.15 * n.y) + uLightColor * (wrap * wrap);
     vec4 base = aColor * iColor;
     vColor = vec4(mix(base.rgb * light, base.rgb, iExtra.x), base.a);
+#ifdef TEXTURED
     vUv = aUv * iUv.xy + iUv.zw;
+#endif
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTex;
-uniform bool uTextured;
 out vec4 fragColor;
-void main() {
-    fragColor = uTextured ? vColor * texture(uTex, vUv) : vColor;
-}
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTex;
+void main() { fragColor = vColor * texture(uTex, vUv); }
+#else
+void main() { fragColor = vColor; }
+#endif
 )";
 
 // Soft round shadows on the ground, one quad per caster.
