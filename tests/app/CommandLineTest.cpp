@@ -6,37 +6,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 
+#include "RunProgram.h"
+#include "platform/TempDir.h"
 #include "platform/data/Json.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Platform::Json;
-
-struct Result {
-    int exitCode;
-    std::string output;  // stdout and stderr together
-};
-
-// Runs the program; unless the test names a save, one in the temporary folder, never the user's.
-Result RunRoadguard(const std::string& args) {
-    static const std::string save =
-        (fs::temp_directory_path() /
-         ("roadguard-cli-save-" + std::to_string(std::random_device{}()) + ".db"))
-            .string();
-    const std::string saveArg = args.find("--save") == std::string::npos ? " --save " + save : "";
-    const std::string command = std::string(ROADGUARD_BINARY) + saveArg + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using RoadguardTest::ProgramResult;
 
 Json ReadJson(const fs::path& p) {
     std::ifstream in(p);
@@ -45,18 +24,17 @@ Json ReadJson(const fs::path& p) {
 
 class CommandLineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() / ("roadguard-cli-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
+    ProgramResult RunRoadguard(const std::string& args) const {
+        return RoadguardTest::RunRoadguard(dir_, args);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+
+    RoadguardTest::TempDir temp_;
+    const fs::path dir_ = temp_.Path();
 };
 
 TEST_F(CommandLineTest, HeadlessRunReportsFramesAndGameTime) {
     const fs::path report = dir_ / "r.json";
-    const Result r = RunRoadguard("--headless --max-seconds 2 --report " + report.string());
+    const ProgramResult r = RunRoadguard("--headless --max-seconds 2 --report " + report.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const Json j = ReadJson(report);
     EXPECT_EQ(j["frames"], 120);
@@ -77,7 +55,7 @@ TEST_F(CommandLineTest, FrameTimeChangesTheFrameCount) {
 
 TEST_F(CommandLineTest, DumpListsEveryObjectAtItsTime) {
     const fs::path dump = dir_ / "d.json";
-    const Result r =
+    const ProgramResult r =
         RunRoadguard("--headless --max-seconds 1 --dump " + dump.string() + " --dump-at 0.5");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const Json j = ReadJson(dump);
@@ -99,7 +77,7 @@ TEST_F(CommandLineTest, BadUsageExitsTwoAndNamesTheFlag) {
                           {"--headless --max-seconds -3", "--max-seconds"},
                           {"--headless --seed", "--seed"}};
     for (const Case& c : cases) {
-        const Result r = RunRoadguard(c.args);
+        const ProgramResult r = RunRoadguard(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.named), std::string::npos) << c.args << "\n" << r.output;
     }
@@ -107,7 +85,7 @@ TEST_F(CommandLineTest, BadUsageExitsTwoAndNamesTheFlag) {
 }
 
 TEST_F(CommandLineTest, ValidateAcceptsTheShippedDataAndNamesABrokenField) {
-    const Result good = RunRoadguard("--validate");
+    const ProgramResult good = RunRoadguard("--validate");
     EXPECT_EQ(good.exitCode, 0) << good.output;
 
     const fs::path copy = dir_ / "assets";
@@ -118,7 +96,7 @@ TEST_F(CommandLineTest, ValidateAcceptsTheShippedDataAndNamesABrokenField) {
         scene["objects"][0]["position"] = "here";
         std::ofstream(copy / "scenes/Game.json") << scene.dump(2);
     }
-    const Result bad = RunRoadguard("--validate --assets " + copy.string());
+    const ProgramResult bad = RunRoadguard("--validate --assets " + copy.string());
     EXPECT_EQ(bad.exitCode, 1) << bad.output;
     EXPECT_NE(bad.output.find("scenes/Game.json: /objects/0/position"), std::string::npos)
         << bad.output;
@@ -152,9 +130,9 @@ TEST_F(CommandLineTest, TappingThePlayButtonStartsTheLevel) {
 
     const fs::path report = dir_ / "r.json";
     const fs::path dump = dir_ / "d.json";
-    const Result r = RunRoadguard("--headless --save " + save.string() + " --input " +
-                                  input.string() + " --report " + report.string() +
-                                  " --max-seconds 4 --dump " + dump.string() + " --dump-at 3");
+    const ProgramResult r = RunRoadguard(
+        "--headless --save " + save.string() + " --input " + input.string() + " --report " +
+        report.string() + " --max-seconds 4 --dump " + dump.string() + " --dump-at 3");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const Json j = ReadJson(report);
     ASSERT_FALSE(j["analytics"].empty());
@@ -187,14 +165,15 @@ TEST_F(CommandLineTest, TestLevelFlagPlaysThatFileAndRefusesOthers) {
         "children": [{"name": "Player", "tag": "Player", "position": [0, 0, 5]},
                      {"name": "Girl", "tag": "Girl", "position": [0, 0, 3]}]})";
     const fs::path dump = dir_ / "d.json";
-    const Result r = RunRoadguard("--headless --test-level " + level.string() +
-                                  " --max-seconds 0.5 --dump " + dump.string() + " --dump-at 0.5");
+    const ProgramResult r =
+        RunRoadguard("--headless --test-level " + level.string() + " --max-seconds 0.5 --dump " +
+                     dump.string() + " --dump-at 0.5");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_FALSE(FindObject(ReadJson(dump), "/My Level").is_null());
 
     const fs::path notLevel = dir_ / "plain.json";
     std::ofstream(notLevel) << R"({"name": "Plain"})";
-    const Result bad =
+    const ProgramResult bad =
         RunRoadguard("--headless --test-level " + notLevel.string() + " --max-seconds 0.5");
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.output.find("--test-level"), std::string::npos) << bad.output;

@@ -5,9 +5,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "RunProgram.h"
+#include "platform/TempDir.h"
+
 #include <cstdio>
 #include <filesystem>
-#include <random>
 
 extern "C" const char* __lsan_default_options() {
     return "detect_leaks=0";
@@ -16,38 +18,21 @@ extern "C" const char* __lsan_default_options() {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int exitCode;
-    std::string output;
-};
-
-Result RunRoadguard(const fs::path& dir, const std::string& args) {
-    const std::string command = std::string(ROADGUARD_BINARY) + " --save " +
-                                (dir / "save.db").string() + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using RoadguardTest::ProgramResult;
 
 class WindowLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("roadguard-window-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
+    ProgramResult RunRoadguard(const std::string& args) const {
+        return RoadguardTest::RunRoadguard(dir_, args);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+
+    RoadguardTest::TempDir temp_;
+    const fs::path dir_ = temp_.Path();
 };
 
 TEST_F(WindowLoopTest, ScreenshotShowsTheSceneAndTheMainMenu) {
     const fs::path shot = dir_ / "shot.png";
-    const Result r = RunRoadguard(dir_, "--screenshot " + shot.string() + " --at 1");
+    const ProgramResult r = RunRoadguard("--screenshot " + shot.string() + " --at 1");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     SDL_Surface* loaded = IMG_Load(shot.string().c_str());
     ASSERT_NE(loaded, nullptr) << r.output;
@@ -73,8 +58,8 @@ TEST_F(WindowLoopTest, ScreenshotShowsTheSceneAndTheMainMenu) {
 TEST_F(WindowLoopTest, ScreenshotFollowsTheScreenSizeAndReportsTheRun) {
     const fs::path shot = dir_ / "small.png";
     const fs::path report = dir_ / "r.json";
-    const Result r = RunRoadguard(dir_, "--screen 270x480 --screenshot " + shot.string() +
-                                            " --at 0.5 --report " + report.string());
+    const ProgramResult r = RunRoadguard("--screen 270x480 --screenshot " + shot.string() +
+                                         " --at 0.5 --report " + report.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     SDL_Surface* png = IMG_Load(shot.string().c_str());
     ASSERT_NE(png, nullptr);
@@ -83,8 +68,8 @@ TEST_F(WindowLoopTest, ScreenshotFollowsTheScreenSizeAndReportsTheRun) {
     SDL_FreeSurface(png);
     EXPECT_TRUE(fs::exists(report));
     // An unwritable path fails the run.
-    const Result bad =
-        RunRoadguard(dir_, "--screenshot " + (dir_ / "no" / "such" / "dir.png").string());
+    const ProgramResult bad =
+        RunRoadguard("--screenshot " + (dir_ / "no" / "such" / "dir.png").string());
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.output.find("cannot write the screenshot"), std::string::npos) << bad.output;
 }
