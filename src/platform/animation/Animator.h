@@ -82,6 +82,7 @@ public:
         return GetCurrentStateName();
     }
     [[nodiscard]] std::optional<float> GetAnimationFloat(std::string_view name) const override;
+    [[nodiscard]] std::uint32_t GetAnimationStateEntryCount() const override { return entries_; }
 
     // Uses a controller made in code instead of the `controller` asset.
     void SetController(std::shared_ptr<const AnimatorController> controller);

@@ -4,6 +4,7 @@
 // parameters. A component that can drive a rig implements this beside
 // Component; the rig finds it on its own object.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +17,9 @@ public:
     [[nodiscard]] virtual std::string_view GetAnimationStateName() const = 0;
     // A float parameter ("Speed", "Arms"), or nothing when the controller lacks it.
     [[nodiscard]] virtual std::optional<float> GetAnimationFloat(std::string_view name) const = 0;
+    // Counts entries into states, re-entries included, so a rig restarts a clip
+    // whose state is entered again (a second stumble); 0 when not counted.
+    [[nodiscard]] virtual std::uint32_t GetAnimationStateEntryCount() const { return 0; }
 };
 
 }  // namespace Platform

@@ -86,10 +86,13 @@ void CharacterRig::Animate(float deltaTime) {
     Resolve();
     const AnimationSource* source = FindSource();
     const std::string_view state = source ? source->GetAnimationStateName() : "Idle";
-    if (state != playingState_) {
+    const std::uint32_t entry = source ? source->GetAnimationStateEntryCount() : 0;
+    if (state != playingState_ || entry != playingEntry_) {
+        const bool reentered = state == playingState_;
         playingState_ = std::string(state);
+        playingEntry_ = entry;
         const RigClip* next = library_ ? library_->FindClipForState(state) : nullptr;
-        if (next != clip_ || !next) {
+        if (next != clip_ || !next || reentered) {
             fromPose_ = pose_;
             clip_ = next;
             clipTime_ = 0;

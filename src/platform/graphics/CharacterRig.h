@@ -94,6 +94,8 @@ public:
     // World position of a hand: the far end of the arm.
     [[nodiscard]] Vector3 GetArmTip(bool right) const;
     [[nodiscard]] const std::string& GetPlayingClip() const { return playingClip_; }
+    // Seconds into the playing clip, at its playback rate.
+    [[nodiscard]] float GetClipTime() const { return clipTime_; }
     // Colour of the whole figure multiplied by this (fades, hit flashes).
     [[nodiscard]] Color GetTint() const { return tint; }
     void SetTint(Color c) { tint = c; }
@@ -112,6 +114,7 @@ private:
     std::shared_ptr<const RigClipLibrary> library_;
     const RigClip* clip_ = nullptr;  // owned by library_
     std::string playingState_;
+    std::uint32_t playingEntry_ = 0;
     std::string playingClip_;
     float clipTime_ = 0;
     float blendTime_ = 0;

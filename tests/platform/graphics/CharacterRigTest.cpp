@@ -24,8 +24,10 @@ public:
             return std::nullopt;
         return it->second;
     }
+    std::uint32_t GetAnimationStateEntryCount() const override { return entries; }
     std::string state = "Idle";
     std::map<std::string, float> floats;
+    std::uint32_t entries = 0;
 };
 
 class CharacterRigTest : public ::testing::Test {
@@ -88,6 +90,23 @@ TEST_F(CharacterRigTest, PlaysTheClipOfTheStateAndFallsBackToIdle) {
         rig.Animate(0.1f);
         EXPECT_EQ(rig.GetPlayingClip(), clip) << state;
     }
+}
+
+TEST_F(CharacterRigTest, ReenteringAStateRestartsItsClipAndARenamedOneDoesNot) {
+    CharacterRig& rig = MakeRig("rigs/mob.json", "rigs/clips.json");
+    controller->state = "Stumble";
+    Run(rig, 0.6f);
+    EXPECT_GT(rig.GetClipTime(), 0.5f);
+    ++controller->entries;  // pushed again while stumbling
+    rig.Animate(0.01f);
+    EXPECT_NEAR(rig.GetClipTime(), 0.01f, 1e-4f);
+    // The girl's "FinishWalk" plays the walk clip on without a restart.
+    controller->state = "Walk";
+    Run(rig, 0.3f);
+    const float walked = rig.GetClipTime();
+    controller->state = "FinishWalk";
+    rig.Animate(0.01f);
+    EXPECT_NEAR(rig.GetClipTime(), walked + 0.01f, 1e-4f);
 }
 
 TEST_F(CharacterRigTest, WinRaisesTheHandsAboveTheHead) {
