@@ -69,10 +69,13 @@ void CharacterRig::Resolve() {
 AnimationSource* CharacterRig::FindSource() {
     if (Component* c = source_.Get())
         return dynamic_cast<AnimationSource*>(c);
-    for (const auto& c : GetGameObject().GetComponents()) {
-        if (auto* s = dynamic_cast<AnimationSource*>(c.get())) {
-            source_ = c.get();
-            return s;
+    // On this object, else the nearest parent: a model child under the animated root.
+    for (const Transform* t = &GetTransform(); t; t = t->GetParent()) {
+        for (const auto& c : t->GetGameObject().GetComponents()) {
+            if (auto* s = dynamic_cast<AnimationSource*>(c.get())) {
+                source_ = c.get();
+                return s;
+            }
         }
     }
     return nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // CharacterRig: a small articulated figure built from primitives (body, head,
 // two arms, two legs), standing on its object's origin and facing its +z. Each
-// late frame it reads the animation controller on its object (see
-// AnimationSource), plays the clip named after the current state from its clip
+// late frame it reads the animation controller on its object or its nearest
+// parent (see AnimationSource), plays the clip named after the current state from its clip
 // library, cross-fading from the previous pose, and scales arm length between
 // the look's armLength and fullArmLength by the "Arms" parameter (unclamped, so
 // a 13th diamond still shows). Proportions and colours come from a look file,

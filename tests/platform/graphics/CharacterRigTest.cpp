@@ -146,6 +146,16 @@ TEST_F(CharacterRigTest, FallLaysTheFigureDownAndTheChangeIsCrossFaded) {
     EXPECT_LT(lyingHead, standingHead * 0.5f);
 }
 
+TEST_F(CharacterRigTest, AModelChildPosesFromTheAnimatorOfItsParent) {
+    GameObject& root = runtime.CreateObject("Mob");
+    FakeController& animator = root.AddComponent<FakeController>();
+    animator.state = "Cry";
+    GameObject& model = runtime.CreateObject("Model", &root.GetTransform());
+    CharacterRig& rig = model.AddComponent<CharacterRig>();
+    rig.Animate(0.1f);
+    EXPECT_EQ(rig.GetPlayingClip(), "Cry");
+}
+
 TEST_F(CharacterRigTest, WithoutAControllerTheRigStandsIdle) {
     GameObject& o = runtime.CreateObject("Lonely");
     CharacterRig& rig = o.AddComponent<CharacterRig>();
