@@ -40,8 +40,7 @@ void RegisterAllTypes() {
 bool InstallPlatformServices(GameHost& host) {
     const Options& o = host.GetOptions();
     // Flags whose services have not been built into this binary are refused, not ignored.
-    const std::pair<bool, const char*> unavailable[] = {
-        {o.autoplay, "--autoplay"}};
+    const std::pair<bool, const char*> unavailable[] = {{o.autoplay, "--autoplay"}};
     for (const auto& [used, flag] : unavailable) {
         if (used) {
             Platform::Log::Error("{} is not available in this build yet", flag);

@@ -26,7 +26,7 @@ public:
     void AddFrame(double wallSeconds) { frameWallTimes_.push_back(wallSeconds); }
     // Records an analytics event; a start opens a level record, a finish closes the open one.
     void OnAnalytics(const Platform::AnalyticsEvent& event, double gameTime);
-    std::vector<LevelRecord>& GetLevels() { return levels_; }
+    [[nodiscard]] const std::vector<LevelRecord>& GetLevels() const { return levels_; }
     [[nodiscard]] int CountEndedLevels() const;
 
     [[nodiscard]] Platform::Json ToJson(long frames, double gameTime, double wallTime,

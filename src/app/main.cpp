@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/GameHost.h"
+#include "app/HeadlessDemo.h"
 #include "app/Options.h"
 #include "app/Validate.h"
 #include "app/WindowLoop.h"
@@ -22,9 +23,7 @@ int main(int argc, char** argv) {
         if (App::CanOpenWindow())
             return App::RunWindowed(options);
         std::puts("roadguard: no display found; running the headless demo");
-        options.headless = true;
-        if (!options.maxSeconds)
-            options.maxSeconds = 30;
+        return App::RunHeadlessDemo(options);
     }
     App::GameHost host(options);
     if (!host.Setup())

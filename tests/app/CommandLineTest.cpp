@@ -179,4 +179,16 @@ TEST_F(CommandLineTest, TestLevelFlagPlaysThatFileAndRefusesOthers) {
     EXPECT_NE(bad.output.find("--test-level"), std::string::npos) << bad.output;
 }
 
+TEST_F(CommandLineTest, WithoutADisplayThePlainCommandRunsTheDemo) {
+    const fs::path report = dir_ / "r.json";
+    const ProgramResult r =
+        RoadguardTest::RunRoadguard(dir_, "--max-seconds 3 --report " + report.string(),
+                                    "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+    const Json j = ReadJson(report);
+    ASSERT_EQ(j["levels"].size(), 1u) << "the demo taps PLAY";
+    EXPECT_EQ(j["analytics"][0]["event"], "started");
+}
+
 }  // namespace

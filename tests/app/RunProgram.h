@@ -13,11 +13,14 @@ struct ProgramResult {
     std::string output;  // stdout and stderr together
 };
 
-// `args` are appended after "--save <saveDir>/save.db" unless they name a save themselves.
-inline ProgramResult RunRoadguard(const std::filesystem::path& saveDir, const std::string& args) {
+// `args` are appended after "--save <saveDir>/save.db" unless they name a save themselves;
+// `prefix` comes before the program (an `env ...` that changes its environment).
+inline ProgramResult RunRoadguard(const std::filesystem::path& saveDir, const std::string& args,
+                                  const std::string& prefix = "") {
     const std::string saveArg =
         args.find("--save") == std::string::npos ? " --save " + (saveDir / "save.db").string() : "";
-    const std::string command = std::string(ROADGUARD_BINARY) + saveArg + " " + args + " 2>&1";
+    const std::string command =
+        prefix + " " + std::string(ROADGUARD_BINARY) + saveArg + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[4096];
