@@ -40,8 +40,11 @@ struct World {
         body->setInterpolationWorldTransform(body->getWorldTransform());
         body->setCollisionFlags(body->getCollisionFlags() | flags);
         body->setActivationState(DISABLE_DEACTIVATION);
-        if (flags != btCollisionObject::CF_STATIC_OBJECT)
-            body->setAngularFactor(0);  // rotation locked
+        if (flags != btCollisionObject::CF_STATIC_OBJECT) {
+            // Rotation locked, so no gyroscopic term either (as the engine's world does).
+            body->setAngularFactor(0);
+            body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        }
         world.addRigidBody(body.get());
         shapes.push_back(std::move(shape));
         bodies.push_back(std::move(body));

@@ -135,6 +135,7 @@ struct BodyState {
     bool inWorld = false;
     bool removing = false;
     bool dynamic = true;
+    bool turns = true;   // rotation not fully frozen
     bool wrote = false;  // wrote its pose to its Transform after the last step
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
@@ -181,7 +182,6 @@ struct PhysicsEvent {
     const btPersistentManifold* manifold = nullptr;
     std::uint32_t contactOffset = kContactsNotCopied;
     std::uint32_t contactCount = 0;
-    Vector3 velocityA{}, velocityB{};
 };
 
 struct WorldImpl {

@@ -10,6 +10,11 @@ namespace Platform {
 
 namespace {
 
+// A collider's velocity: its body's, or none for a static one.
+Vector3 VelocityOf(const ColliderState* s) {
+    return s->body ? FromBt(s->body->body->getLinearVelocity()) : Vector3{};
+}
+
 bool Receives(const GameObject& o) {
     return !o.IsBeingDestroyed() && o.IsActiveInHierarchy();
 }
@@ -88,10 +93,6 @@ void WorldImpl::CollectEvents() {
                 triggerEnters.push_back(e);
             continue;
         }
-        const auto* ra = btRigidBody::upcast(m->getBody0());
-        const auto* rb = btRigidBody::upcast(m->getBody1());
-        e.velocityA = ra ? FromBt(ra->getLinearVelocity()) : Vector3{};
-        e.velocityB = rb ? FromBt(rb->getLinearVelocity()) : Vector3{};
         e.manifold = m;
         e.contactCount = static_cast<std::uint32_t>(n);
         contacts.push_back(e);
@@ -197,12 +198,12 @@ void WorldImpl::DeliverEvents() {
             if (!target)
                 continue;
             for (std::size_t i = 1; i < target->GetComponents().size(); ++i) {
-                // A handler may have switched off this object or either collider.
-                if (!Receives(*target) || !live(self, selfGen) || !live(other, otherGen))
-                    return;
                 Component& c = *target->GetComponents()[i];
                 if (!listens(c, e.type))
                     continue;
+                // A handler may have switched off this object or either collider.
+                if (!Receives(*target) || !live(self, selfGen) || !live(other, otherGen))
+                    return;
                 Collider& otherCollider = *other->component;
                 switch (e.type) {
                     case EventType::TriggerExit:
@@ -219,8 +220,7 @@ void WorldImpl::DeliverEvents() {
                     collision.collider = &otherCollider;
                     collision.gameObject = &otherCollider.GetGameObject();
                     collision.rigidbody = other->body ? other->body->component : nullptr;
-                    collision.relativeVelocity =
-                        sideA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+                    collision.relativeVelocity = VelocityOf(other) - VelocityOf(self);
                     CopyContacts(e);
                     const ContactPoint* points = contactPoints.data() + e.contactOffset;
                     if (!sideA) {

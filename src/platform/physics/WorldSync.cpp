@@ -229,6 +229,12 @@ void WorldImpl::ApplyBodySettings(BodyState& b) {
                                     (c & RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
                                     (c & RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f));
     body.updateInertiaTensor();
+    // A body that cannot turn needs no gyroscopic term: the same motion for less work.
+    const bool turns =
+        (c & RigidbodyConstraints::FreezeRotation) != RigidbodyConstraints::FreezeRotation;
+    body.setFlags(turns ? body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                        : body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    b.turns = turns;
     body.setDamping(DampingFor(r.GetDrag(), stepTime), DampingFor(r.GetAngularDrag(), stepTime));
     if (r.GetUseGravity()) {
         body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -539,20 +545,23 @@ void WorldImpl::WriteBack() {
     for (const auto& bp : bodies) {
         BodyState& b = *bp;
         const bool moved = b.hasMovePosition || b.hasMoveRotation;
+        const bool turned = b.turns || b.hasMoveRotation;
         b.hasMovePosition = b.hasMoveRotation = false;
         b.wrote = false;
         if (!b.dynamic && !moved)
             continue;
         const btTransform& pose = b.body->getWorldTransform();
         Transform& t = b.component->GetTransform();
-        // A root body writes only what changed (a body with frozen rotation never turns);
-        // under a parent the world pose is written whole, as the parent may have moved.
+        // A root body writes only what changed; under a parent the world pose is written
+        // whole, as the parent may have moved.
         const bool root = t.GetParent() == nullptr;
         if (!root || pose.getOrigin() != b.synced.getOrigin()) {
             t.SetPosition(FromBt(pose.getOrigin()));
             b.wrote = true;
         }
-        if (!root || !(pose.getBasis() == b.synced.getBasis())) {
+        // A body with frozen rotation keeps the rotation its Transform gives it; its basis in
+        // Bullet only gathers rounding from the integration.
+        if (turned && (!root || !(pose.getBasis() == b.synced.getBasis()))) {
             t.SetRotation(FromBt(pose.getRotation()));
             b.wrote = true;
         }

@@ -1,5 +1,7 @@
 // The "physics" section of project.json, and component fields set from data.
 
+#include <fstream>
+
 #include "PhysicsFixture.h"
 #include "platform/data/Reflect.h"
 
@@ -40,6 +42,26 @@ TEST(PhysicsSettingsTest, ReadsTheSectionAndReportsEachProblemWithItsPath) {
     EXPECT_FALSE(PhysicsSettings::Current().LayersMeet(enemy, player))
         << "valid entries still apply";
     EXPECT_TRUE(PhysicsSettings::Current().LayersMeet(enemy, ground));
+    PhysicsSettings::Current() = {};
+}
+
+TEST(PhysicsSettingsTest, TheGamesProjectFileReadsCleanly) {
+    RegisterPhysicsTypes();
+    std::ifstream in(std::string(ROADGUARD_ASSETS_DIR) + "/project.json");
+    ASSERT_TRUE(in.good());
+    LoadErrors errors;
+    ProjectSettings::Current().Load(Json::parse(in), "project.json", errors);
+    for (const LoadError& e : errors)
+        ADD_FAILURE() << e.ToString();
+    const PhysicsSettings& s = PhysicsSettings::Current();
+    const auto layer = [](const char* name) { return LayerMask::NameToLayer(name); };
+    // A mob that lost the ground falls through everything; escaping mobs pass the player.
+    for (int other = 0; other < 32; ++other)
+        EXPECT_FALSE(s.LayersMeet(layer("NotGroundedEnemy"), other));
+    EXPECT_FALSE(s.LayersMeet(layer("IgnorePlayer"), layer("Player")));
+    EXPECT_TRUE(s.LayersMeet(layer("IgnorePlayer"), layer("Ground")));
+    EXPECT_TRUE(s.LayersMeet(layer("Enemy"), layer("Player")));
+    EXPECT_TRUE(s.queriesHitTriggers);
     PhysicsSettings::Current() = {};
 }
 
