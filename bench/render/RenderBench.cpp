@@ -287,8 +287,9 @@ int main(int argc, char** argv) {
     const RenderStats& s = renderer->GetStats();
     std::printf(
         "render %dx%d, %d objects (boxes, spheres, characters): %d draw calls, %d instances, "
-        "%d vertices, %d culled (floor: %d vertices)\n",
-        w, h, kObjects, s.drawCalls, s.instances, s.vertices, s.culled, kObjects * 24);
+        "%d vertices, %d triangles, %d culled (floor: %d vertices, %d triangles)\n",
+        w, h, kObjects, s.drawCalls, s.instances, s.vertices, s.triangles, s.culled, kObjects * 24,
+        kObjects * 12);
     std::printf("floor (one instanced draw of %d boxes): %.2f ms/frame\n", kObjects, floorMs);
     std::printf("scene (renderer):                      %.2f ms/frame\n", sceneMs);
     std::printf("ratio scene/floor: %.2f (goal: at most 1.5)\n", sceneMs / floorMs);

@@ -12,9 +12,11 @@ namespace Platform {
 namespace {
 
 // Around the round primitives and pole to pole of a sphere, per detail level:
-// full is smooth at phone sizes, coarse is for objects a few dozen pixels tall.
-constexpr int kSegmentsOf[] = {16, 8};
-constexpr int kRingsOf[] = {8, 4};
+// full is smooth at phone sizes, coarse is for objects a few dozen pixels
+// across, tiny for specks of a few pixels.
+constexpr int kSegmentsOf[] = {16, 8, 4};
+constexpr int kRingsOf[] = {8, 4, 2};
+constexpr int kDetails = 3;
 
 struct Builder {
     int segments = 16;
@@ -57,6 +59,22 @@ void AddBox(Builder& b) {
         const std::uint32_t i3 = b.Vertex(c - u * 0.5f + v * 0.5f, nrm, {0, 1});
         b.Quad(i0, i1, i2, i3);
     }
+}
+
+// Eight shared corners with normals along the diagonals: a box for specks, where
+// its shading can be soft and its vertices must be few.
+void AddSmoothBox(Builder& b) {
+    std::uint32_t c[8];
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 p{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+        c[i] = b.Vertex(p, p.Normalized(), {(i & 1) ? 1.0f : 0.0f, (i & 2) ? 1.0f : 0.0f});
+    }
+    b.Quad(c[0], c[2], c[6], c[4]);  // -x
+    b.Quad(c[1], c[5], c[7], c[3]);  // +x
+    b.Quad(c[0], c[4], c[5], c[1]);  // -y
+    b.Quad(c[2], c[3], c[7], c[6]);  // +y
+    b.Quad(c[0], c[1], c[3], c[2]);  // -z
+    b.Quad(c[4], c[6], c[7], c[5]);  // +z
 }
 
 // A surface of revolution about y from rings of (radius, height, normal radial, normal y).
@@ -122,7 +140,11 @@ std::shared_ptr<Mesh> Make(PrimitiveType type, MeshDetail detail) {
     const int kRings = b.rings;
     switch (type) {
         case PrimitiveType::Box:
-            AddBox(b);
+            if (detail == MeshDetail::Tiny) {
+                AddSmoothBox(b);
+            } else {
+                AddBox(b);
+            }
             break;
         case PrimitiveType::Sphere: {
             std::vector<Ring> rings;
@@ -178,8 +200,8 @@ bool ParsePrimitiveType(std::string_view name, PrimitiveType& out) {
 
 std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type, MeshDetail detail) {
     static const auto cache = [] {
-        std::array<std::array<std::shared_ptr<const Mesh>, 5>, 2> c;
-        for (int d = 0; d < 2; ++d) {
+        std::array<std::array<std::shared_ptr<const Mesh>, 5>, kDetails> c;
+        for (int d = 0; d < kDetails; ++d) {
             for (int t = 0; t < 5; ++t) {
                 c[static_cast<std::size_t>(d)][static_cast<std::size_t>(t)] =
                     Make(static_cast<PrimitiveType>(t), static_cast<MeshDetail>(d));
@@ -190,11 +212,11 @@ std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type, MeshDetail detai
     return cache[static_cast<std::size_t>(detail)][static_cast<std::size_t>(type)];
 }
 
-std::shared_ptr<const Mesh> Mesh::CoarseOf(const Mesh* mesh) {
+std::shared_ptr<const Mesh> Mesh::DetailOf(const Mesh* mesh, MeshDetail detail) {
     for (int t = 0; t < 5; ++t) {
         const auto type = static_cast<PrimitiveType>(t);
         if (Primitive(type).get() == mesh)
-            return Primitive(type, MeshDetail::Coarse);
+            return Primitive(type, detail);
     }
     return nullptr;
 }

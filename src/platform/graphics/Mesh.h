@@ -18,8 +18,10 @@
 namespace Platform {
 
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane };
-// Coarse primitives stand in for full ones on objects far from the camera.
-enum class MeshDetail { Full, Coarse };
+// Coarser primitives stand in for full ones on objects far from the camera:
+// coarse for a few dozen pixels across, tiny (a smooth-shaded box of eight
+// corners, an octahedron for a sphere) for specks.
+enum class MeshDetail { Full, Coarse, Tiny };
 
 // "Box", "Sphere", ... ; false for an unknown name.
 [[nodiscard]] bool ParsePrimitiveType(std::string_view name, PrimitiveType& out);
@@ -35,8 +37,8 @@ class Mesh {
 public:
     [[nodiscard]] static std::shared_ptr<const Mesh> Primitive(
         PrimitiveType type, MeshDetail detail = MeshDetail::Full);
-    // The coarse stand-in of a full primitive, or null when `mesh` is none.
-    [[nodiscard]] static std::shared_ptr<const Mesh> CoarseOf(const Mesh* mesh);
+    // The stand-in of a full primitive at `detail`, or null when `mesh` is not a primitive.
+    [[nodiscard]] static std::shared_ptr<const Mesh> DetailOf(const Mesh* mesh, MeshDetail detail);
 
     [[nodiscard]] std::size_t GetVertexCount() const { return positions_.size(); }
     [[nodiscard]] const std::vector<Vector3>& GetPositions() const { return positions_; }

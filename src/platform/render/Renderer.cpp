@@ -112,11 +112,6 @@ struct TransparentItem {
     MeshInstance instance;
 };
 
-struct BlobShadow {
-    float centreRadius[4];
-    float opacity[4];
-};
-
 struct ParticleInstance {
     float posSize[4];
     float color[4];
@@ -129,7 +124,8 @@ struct SceneScratch {
     std::vector<Batch> batches;
     std::unordered_map<std::uint64_t, std::size_t> batchIndex;
     std::vector<TransparentItem> transparent;
-    std::vector<BlobShadow> blobs;
+    std::vector<ShadowVertex> shadowVertices;
+    std::vector<std::uint32_t> shadowIndices;
     std::vector<MeshInstance> all;
     std::vector<std::size_t> batchStart;
     std::vector<ParticleInstance> particles;
@@ -149,6 +145,10 @@ Renderer::Impl::~Impl() {
     glDeleteBuffers(1, &quadVbo);
     glDeleteBuffers(1, &quadInstanceBuffer);
     glDeleteVertexArrays(1, &quadVao);
+    for (unsigned vao : {batchVao, shadowVao})
+        glDeleteVertexArrays(1, &vao);
+    for (unsigned b : {batchVbo, batchIbo, shadowVbo, shadowIbo})
+        glDeleteBuffers(1, &b);
     for (unsigned p :
          {meshProgram, texturedMeshProgram, shadowProgram, particleProgram, uiProgram}) {
         if (p)
@@ -168,7 +168,10 @@ bool Renderer::Impl::Init() {
     particleProgram = GlCommon::BuildProgram("particle", Shaders::kParticleVertex,
                                              Shaders::kParticleFragment, gles);
     uiProgram = GlCommon::BuildProgram("ui", Shaders::kUiVertex, Shaders::kUiFragment, gles);
-    if (!meshProgram || !texturedMeshProgram || !shadowProgram || !particleProgram || !uiProgram)
+    batchProgram =
+        GlCommon::BuildProgram("batch", Shaders::kBatchVertex, Shaders::kBatchFragment, gles);
+    if (!batchProgram || !meshProgram || !texturedMeshProgram || !shadowProgram ||
+        !particleProgram || !uiProgram)
         return false;
     glGenBuffers(1, &instanceBuffer);
 
@@ -193,6 +196,33 @@ bool Renderer::Impl::Init() {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uTex"), 0);
     }
+    // Streamed geometry: the CPU batch (position, packed colour) and the shadow quads.
+    glGenVertexArrays(1, &batchVao);
+    glBindVertexArray(batchVao);
+    glGenBuffers(1, &batchVbo);
+    glGenBuffers(1, &batchIbo);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
+                          Offset(3 * sizeof(float)));
+    glGenVertexArrays(1, &shadowVao);
+    glBindVertexArray(shadowVao);
+    glGenBuffers(1, &shadowVbo);
+    glGenBuffers(1, &shadowIbo);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shadowIbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex), Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex),
+                          Offset(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex),
+                          Offset(5 * sizeof(float)));
+    glBindVertexArray(0);
     textures = std::make_unique<GlCommon::TextureCache>(assetsRoot);
     scratch = std::make_unique<SceneScratch>();
     return true;
@@ -282,29 +312,40 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
         const float d = std::max(0.01f, (centre - eye).Magnitude());
         return size * pixelsAtOne / d;
     };
-    constexpr float kCoarseBelow = 80;      // pixels across: coarse round primitives
-    constexpr float kCoarseRigBelow = 130;  // pixels tall: a character of coarse parts
-    constexpr float kImpostorBelow = 55;    // pixels tall: a character as three boxes
-    constexpr float kNoShadowBelow = 6;     // pixels across: too small to see a shadow
+    constexpr float kCoarseBelow = 80;        // pixels across: coarse round primitives
+    constexpr float kCoarseRigBelow = 160;    // pixels tall: a character of coarse parts
+    constexpr float kTinyBelow = 24;          // pixels across: tiny primitives
+    constexpr float kBlockyRigBelow = 70;     // pixels tall: a character of blocks
+    constexpr float kImpostorBelow = 45;      // pixels tall: a character as three boxes
+    constexpr float kTinyImpostorBelow = 25;  // pixels tall: ... of eight corners each
+    constexpr float kNoShadowBelow = 6;       // pixels across: too small to see a shadow
 
     // Reused across frames so a steady scene allocates nothing.
     SceneScratch& sc = *scratch;
     auto& batches = sc.batches;
     auto& batchIndex = sc.batchIndex;
     auto& transparent = sc.transparent;
-    auto& blobs = sc.blobs;
+    auto& shadowVertices = sc.shadowVertices;
+    auto& shadowIndices = sc.shadowIndices;
     for (Batch& b : batches)
         b.instances.clear();
     std::size_t usedBatches = 0;
     batchIndex.clear();
     transparent.clear();
-    blobs.clear();
+    shadowVertices.clear();
+    shadowIndices.clear();
+    cpuBatch.Clear();
 
     auto ground = [this](Vector3 p) -> std::optional<float> {
         return groundProbe ? groundProbe(p) : std::optional<float>(0.0f);
     };
     const Vector3 lightDir =
         light ? light->GetDirection() : Vector3{0.3f, -0.8f, 0.5f}.Normalized();
+    const Color lightColor =
+        light ? light->color * Color(light->intensity, light->intensity, light->intensity, 1)
+              : Color{0.9f, 0.9f, 0.9f};
+    const Color ambient = light ? light->ambientColor : Color{0.45f, 0.45f, 0.5f};
+    const BatchLighting lighting{-lightDir, lightColor, ambient};
     // Blobs sit where the light would throw the object's centre onto the ground.
     const Vector3 throwDir = lightDir.y < -0.2f ? lightDir / -lightDir.y : Vector3{0, -1, 0};
     auto addBlob = [&](Vector3 centre, Vector3 half) {
@@ -321,7 +362,14 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
             return;
         const float radius = std::max(half.x, half.z) * 1.5f;
         const Vector3 at = centre + throwDir * (centre.y - *g);
-        blobs.push_back({{at.x, *g + 0.02f, at.z, radius}, {shadowStrength * fade, 0, 0, 0}});
+        const auto base = static_cast<std::uint32_t>(shadowVertices.size());
+        const float y = *g + 0.02f, o = shadowStrength * fade;
+        shadowVertices.push_back({at.x - radius, y, at.z - radius, -1, -1, o});
+        shadowVertices.push_back({at.x + radius, y, at.z - radius, 1, -1, o});
+        shadowVertices.push_back({at.x + radius, y, at.z + radius, 1, 1, o});
+        shadowVertices.push_back({at.x - radius, y, at.z + radius, -1, 1, o});
+        shadowIndices.insert(shadowIndices.end(),
+                             {base, base + 1, base + 2, base, base + 2, base + 3});
     };
     auto add = [&](GpuMesh* g, unsigned texture, const MeshInstance& inst, bool isTransparent,
                    Vector3 centre) {
@@ -357,14 +405,24 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
             ++stats.culled;
             continue;
         }
-        if (pixelSize(centre, 2 * half.Magnitude()) < kCoarseBelow) {
-            if (auto coarse = Mesh::CoarseOf(mesh.get()))
-                mesh = std::move(coarse);
+        if (const float across = pixelSize(centre, 2 * half.Magnitude()); across < kCoarseBelow) {
+            const MeshDetail detail = across < kTinyBelow ? MeshDetail::Tiny : MeshDetail::Coarse;
+            if (auto lod = Mesh::DetailOf(mesh.get(), detail))
+                mesh = std::move(lod);
+        }
+        const Material& mat = r->GetSharedMaterial();
+        const unsigned tex = textures->Get(mat.texture.path).id;
+        if (r->castShadows && !mat.IsTransparent())
+            addBlob(centre, half);
+        if (!mat.IsTransparent() && tex == white) {
+            cpuBatch.Add(*mesh, m, mat.color, mat.unlit, lighting);
+            ++stats.instances;
+            stats.vertices += static_cast<int>(mesh->GetVertexCount());
+            continue;
         }
         GpuMesh* g = Upload(mesh);
         if (!g)
             continue;
-        const Material& mat = r->GetSharedMaterial();
         MeshInstance inst{};
         CopyMatrix(m, inst.model);
         CopyColor(mat.color, inst.color);
@@ -373,10 +431,7 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
         inst.uvScaleOffset[2] = mat.textureOffset.x;
         inst.uvScaleOffset[3] = mat.textureOffset.y;
         inst.extra[0] = mat.unlit ? 1.0f : 0.0f;
-        const unsigned tex = textures->Get(mat.texture.path).id;
         add(g, tex, inst, mat.IsTransparent(), centre);
-        if (r->castShadows && !mat.IsTransparent())
-            addBlob(centre, half);
     }
     for (CharacterRig* rig : world.rigs.Items()) {
         const Matrix4 objectMatrix = WorldMatrix(rig->GetTransform());
@@ -393,14 +448,31 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
         }
         const Color tint = rig->GetTint();
         const float tall = pixelSize(centre, 2 * half.y);
-        const MeshDetail detail = tall < kCoarseRigBelow ? MeshDetail::Coarse : MeshDetail::Full;
         const bool impostor = tall < kImpostorBelow;
+        MeshDetail detail = tall < kCoarseRigBelow ? MeshDetail::Coarse : MeshDetail::Full;
+        if (impostor && tall < kTinyImpostorBelow)
+            detail = MeshDetail::Tiny;
         auto parts = impostor ? std::span<const RigPart>(rig->GetImpostorParts())
                               : std::span<const RigPart>(rig->GetParts());
+        // Between impostor and full size, limbs and body are blocks: a box has a fifth of a
+        // coarse capsule's triangles, and at that size the difference does not show.
+        const bool blocky = !impostor && tall < kBlockyRigBelow;
+        const Matrix4 capsuleToBox =
+            Matrix4::TRS(Vector3::Zero(), Quaternion::Identity(), {1, 2, 1});
         for (const RigPart& part : parts) {
-            GpuMesh* g = Upload(Mesh::Primitive(part.shape, detail));
+            const bool block = blocky && part.shape == PrimitiveType::Capsule;
+            const PrimitiveType shape = block ? PrimitiveType::Box : part.shape;
+            const Matrix4 local = block ? part.local * capsuleToBox : part.local;
+            if (tint.a >= 0.999f) {
+                const Mesh& mesh = *Mesh::Primitive(shape, detail);
+                cpuBatch.Add(mesh, objectMatrix * local, part.color * tint, false, lighting);
+                ++stats.instances;
+                stats.vertices += static_cast<int>(mesh.GetVertexCount());
+                continue;
+            }
+            GpuMesh* g = Upload(Mesh::Primitive(shape, detail));
             MeshInstance inst{};
-            CopyMatrix(objectMatrix * part.local, inst.model);
+            CopyMatrix(objectMatrix * local, inst.model);
             CopyColor(part.color * tint, inst.color);
             inst.uvScaleOffset[0] = inst.uvScaleOffset[1] = 1;
             add(g, white, inst, tint.a < 0.999f, centre);
@@ -437,10 +509,6 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
                         static_cast<GLsizeiptr>(all.size() * sizeof(MeshInstance)), all.data());
     }
 
-    const Color lightColor =
-        light ? light->color * Color(light->intensity, light->intensity, light->intensity, 1)
-              : Color{0.9f, 0.9f, 0.9f};
-    const Color ambient = light ? light->ambientColor : Color{0.45f, 0.45f, 0.5f};
     for (unsigned p : {meshProgram, texturedMeshProgram}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, viewProj.m);
@@ -450,6 +518,30 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
         glUniform3f(glGetUniformLocation(p, "uAmbient"), ambient.r, ambient.g, ambient.b);
     }
     unsigned currentProgram = texturedMeshProgram;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    if (!cpuBatch.GetIndices().empty()) {
+        glUseProgram(batchProgram);
+        glUniformMatrix4fv(glGetUniformLocation(batchProgram, "uViewProj"), 1, GL_FALSE,
+                           viewProj.m);
+        glBindVertexArray(batchVao);
+        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(cpuBatch.GetVertices().size() * sizeof(BatchVertex)),
+                     cpuBatch.GetVertices().data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(cpuBatch.GetIndices().size() * sizeof(std::uint32_t)),
+                     cpuBatch.GetIndices().data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cpuBatch.GetIndices().size()),
+                       GL_UNSIGNED_INT, nullptr);
+        stats.triangles += static_cast<int>(cpuBatch.GetIndices().size() / 3);
+        ++stats.drawCalls;
+        currentProgram = batchProgram;
+    }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -474,6 +566,7 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
         ++stats.drawCalls;
         stats.instances += static_cast<int>(count);
         stats.vertices += g->vertexCount * static_cast<int>(count);
+        stats.triangles += g->indexCount / 3 * static_cast<int>(count);
     };
     for (std::size_t i = 0; i < usedBatches; ++i) {
         if (!batches[i].instances.empty()) {
@@ -485,22 +578,27 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (!blobs.empty()) {
+    if (!shadowIndices.empty()) {
         glUseProgram(shadowProgram);
         glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uViewProj"), 1, GL_FALSE,
                            viewProj.m);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1, -1);
         glDisable(GL_CULL_FACE);
-        glBindVertexArray(quadVao);
-        glBindBuffer(GL_ARRAY_BUFFER, quadInstanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs.size() * sizeof(BlobShadow)),
-                     blobs.data(), GL_STREAM_DRAW);
-        SetInstanceAttributes(1, 2, sizeof(BlobShadow), 0);
-        glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(blobs.size()));
+        glBindVertexArray(shadowVao);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(shadowVertices.size() * sizeof(ShadowVertex)),
+                     shadowVertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(shadowIndices.size() * sizeof(std::uint32_t)),
+                     shadowIndices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadowIndices.size()), GL_UNSIGNED_INT,
+                       nullptr);
         ++stats.drawCalls;
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
+        currentProgram = shadowProgram;
     }
 
     if (!transparent.empty()) {

@@ -33,7 +33,8 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     int vertices = 0;  // mesh vertices times instances: the software rasteriser's main cost
-    int culled = 0;    // outside the view, not drawn
+    int triangles = 0;
+    int culled = 0;  // outside the view, not drawn
 };
 
 class Renderer {

@@ -11,6 +11,7 @@
 
 #include "platform/graphics/Matrix4.h"
 #include "platform/math/Color.h"
+#include "platform/render/CpuBatch.h"
 #include "platform/render/GlCommon.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UIEventSystem.h"
@@ -55,7 +56,11 @@ struct Renderer::Impl {
     RenderStats stats;
 
     unsigned meshProgram = 0, texturedMeshProgram = 0;
-    unsigned shadowProgram = 0, particleProgram = 0, uiProgram = 0;
+    unsigned shadowProgram = 0, particleProgram = 0, uiProgram = 0, batchProgram = 0;
+    // Streamed every frame: the CPU batch and the shadow quads.
+    unsigned batchVao = 0, batchVbo = 0, batchIbo = 0;
+    unsigned shadowVao = 0, shadowVbo = 0, shadowIbo = 0;
+    CpuBatch cpuBatch;
     unsigned instanceBuffer = 0;
     unsigned quadVao = 0, quadVbo = 0, quadInstanceBuffer = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;

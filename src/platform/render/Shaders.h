@@ -58,19 +58,36 @@ void main() { fragColor = vColor; }
 #endif
 )";
 
-// Soft round shadows on the ground, one quad per caster.
+// Geometry transformed and lit on the CPU (CpuBatch): position and colour only.
+inline constexpr const char* kBatchVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vColor = aColor;
+}
+)";
+
+inline constexpr const char* kBatchFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Soft round shadows on the ground: quads built on the CPU, faded towards their rim.
 inline constexpr const char* kShadowVertex = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 iCentreRadius;
-layout(location = 2) in vec4 iOpacity;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in float aOpacity;
 uniform mat4 uViewProj;
 out vec2 vLocal;
 out float vOpacity;
 void main() {
-    vLocal = aCorner * 2.0 - 1.0;
-    vec3 p = iCentreRadius.xyz + vec3(vLocal.x, 0.0, vLocal.y) * iCentreRadius.w;
-    gl_Position = uViewProj * vec4(p, 1.0);
-    vOpacity = iOpacity.x;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vLocal = aLocal;
+    vOpacity = aOpacity;
 }
 )";
 
