@@ -230,6 +230,49 @@ TEST_F(ScreenshotTest, PanelWithALabelAndFilledImagesOverTheScene) {
     EXPECT_FALSE(bottomRight.r > 240 && bottomRight.g > 240 && bottomRight.b < 20);
 }
 
+TEST_F(ScreenshotTest, TexturedPlaneScrollsByItsBaseMapOffset) {
+    // A texture of our own, left half red and right half blue, in an assets folder of the test's.
+    const std::filesystem::path root = std::filesystem::path(shot).replace_extension("");
+    std::filesystem::create_directories(root / "textures");
+    SDL_Surface* tex = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ABGR8888);
+    const SDL_Rect left{0, 0, 32, 32}, right{32, 0, 32, 32};
+    SDL_FillRect(tex, &left, SDL_MapRGBA(tex->format, 255, 0, 0, 255));
+    SDL_FillRect(tex, &right, SDL_MapRGBA(tex->format, 0, 0, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(tex, (root / "textures" / "halves.png").string().c_str()), 0);
+    SDL_FreeSurface(tex);
+    runtime.reset();  // a renderer reading textures from the new folder
+    runtime = std::make_unique<Runtime>();
+    service = InstallRenderer(*runtime, *window, {.assetsRoot = root, .fontPath = {}});
+    ASSERT_NE(service, nullptr);
+
+    AddCameraAndLight();
+    MeshRenderer& plane =
+        AddMesh("Road", PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, Color::White());
+    auto material = std::make_shared<Material>();
+    material->texture = AssetPath{"textures/halves.png"};
+    material->unlit = true;
+    plane.SetSharedMaterial(material);
+    auto colourAt = [&](Png& png, Vector3 world) {
+        const Vector3 p = Camera::Main()->WorldToScreenPoint(world);
+        return png.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    {
+        Png png = RenderShot();
+        ASSERT_TRUE(png.Ok());
+        // Texture u runs along +x: red on the left of the road, blue on the right.
+        EXPECT_GT(colourAt(png, {-2.5f, 0, 1}).r, 200);
+        EXPECT_LT(colourAt(png, {-2.5f, 0, 1}).b, 40);
+        EXPECT_GT(colourAt(png, {2.5f, 0, 1}).b, 200);
+    }
+    // Half a turn of offset swaps the halves, as the road's scrolling does along v.
+    material->SetTextureOffset("_BaseMap", {0.5f, 0});
+    Png png = RenderShot();
+    ASSERT_TRUE(png.Ok());
+    EXPECT_GT(colourAt(png, {-2.5f, 0, 1}).b, 200);
+    EXPECT_GT(colourAt(png, {2.5f, 0, 1}).r, 200);
+    std::filesystem::remove_all(root);
+}
+
 TEST_F(ScreenshotTest, FadedBoxShowsThePlaneThroughIt) {
     AddCameraAndLight();
     AddMesh("Ground", PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, {0, 0.8f, 0});
