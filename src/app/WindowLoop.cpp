@@ -10,6 +10,7 @@
 #include "app/Registration.h"
 #include "platform/input/PointerInput.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "services/AnalyticsHandler.h"
@@ -42,6 +43,20 @@ void FeedPointer(Platform::Runtime& runtime, Platform::Window& window) {
     });
 }
 
+// Blob shadows fall on the ground and platform colliders below an object; where there
+// is none (a level without colliders, the edge of the road), on the road's plane y = 0.
+void UsePhysicsGround(Platform::RenderService& render) {
+    const Platform::LayerMask ground = Platform::LayerMask::GetMask({"Ground", "PlatformPart"});
+    render.GetRenderer().SetGroundProbe([ground](Platform::Vector3 p) -> std::optional<float> {
+        Platform::RaycastHit hit;
+        if (Platform::Physics::Raycast(Platform::Ray(p, Platform::Vector3::Down()), 200, ground,
+                                       hit, Platform::QueryTriggerInteraction::Ignore)) {
+            return hit.point.y;
+        }
+        return 0.0f;
+    });
+}
+
 Platform::RendererDesc RendererFor(const Options& options) {
     return {.assetsRoot = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir,
             .fontPath = {}};
@@ -68,8 +83,11 @@ int RunWindowed(const Options& options) {
         return kExitFailure;
     window->UpdateScreenSize();  // the drawable's pixels, which high-DPI screens multiply
     Platform::Runtime& runtime = host.GetRuntime();
-    if (!Platform::InstallRenderer(runtime, *window, RendererFor(options)))
+    Platform::RenderService* render =
+        Platform::InstallRenderer(runtime, *window, RendererFor(options));
+    if (!render)
         return kExitFailure;
+    UsePhysicsGround(*render);
     FeedPointer(runtime, *window);
     window->SetVisibilityHandler(
         [](bool shown) { AnalyticsHandler::OnAppVisibilityChanged(shown); });
@@ -108,6 +126,7 @@ int RunScreenshot(const Options& options) {
         Platform::InstallRenderer(runtime, *window, RendererFor(options), false);
     if (!render)
         return kExitFailure;
+    UsePhysicsGround(*render);
 
     bool ok = true;
     auto shoot = [&] {
