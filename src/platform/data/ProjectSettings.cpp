@@ -54,7 +54,8 @@ void ProjectSettings::Load(const Json& document, const std::string& file, LoadEr
             fixedStep_ = it->get<float>();
         }
     }
-    for (const auto& [name, reader] : sectionReaders_) reader(GetSection(name), file, errors);
+    for (const auto& [name, reader] : sectionReaders_)
+        reader(GetSection(name), file, errors);
 }
 
 void ProjectSettings::AddSectionReader(std::string name, SectionReader reader) {
