@@ -68,16 +68,17 @@ bool CanOpenWindow() {
     return Platform::Window::HasDisplay();
 }
 
-int RunWindowed(const Options& options) {
+std::optional<int> RunWindowed(const Options& options) {
     // The window comes first and goes last: the renderer's GL objects die with the runtime.
     std::unique_ptr<Platform::Window> window =
         Platform::Window::Open({.title = "Roadguard",
                                 .width = options.screenWidth,
                                 .height = options.screenHeight,
                                 .hidden = false,
-                                .vsync = true});
+                                .vsync = true,
+                                .requireDisplay = true});
     if (!window)
-        return kExitFailure;
+        return std::nullopt;
     GameHost host(options);
     if (!host.Setup())
         return kExitFailure;

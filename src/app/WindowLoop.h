@@ -3,6 +3,8 @@
 // draws the frame at game time --at through a hidden window (SDL's offscreen
 // driver when there is no display, so it works on machines without one).
 
+#include <optional>
+
 #include "app/Options.h"
 
 namespace App {
@@ -10,8 +12,9 @@ namespace App {
 // Whether a window can be shown here (a display, or SDL_VIDEODRIVER set on purpose).
 [[nodiscard]] bool CanOpenWindow();
 // Plays in a window until it is closed or a limit of the options is reached;
-// returns the exit code.
-[[nodiscard]] int RunWindowed(const Options& options);
+// returns the exit code, or nothing when no window could be opened (the caller
+// runs the headless demo instead).
+[[nodiscard]] std::optional<int> RunWindowed(const Options& options);
 // Runs at the fixed frame time and writes the screenshot at --at; goes on headless
 // to --max-seconds when that is later. Returns the exit code.
 [[nodiscard]] int RunScreenshot(const Options& options);

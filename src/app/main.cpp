@@ -20,9 +20,13 @@ int main(int argc, char** argv) {
         return App::RunScreenshot(options);
 
     if (!options.headless) {
-        if (App::CanOpenWindow())
-            return App::RunWindowed(options);
-        std::puts("roadguard: no display found; running the headless demo");
+        if (App::CanOpenWindow()) {
+            if (const auto code = App::RunWindowed(options))
+                return *code;
+            std::puts("roadguard: cannot open a window on this display; running the headless demo");
+        } else {
+            std::puts("roadguard: no display found; running the headless demo");
+        }
         return App::RunHeadlessDemo(options);
     }
     App::GameHost host(options);

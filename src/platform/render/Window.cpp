@@ -186,9 +186,16 @@ SDL_Window* CreateWithContext(const WindowDesc& desc, bool gles, SDL_GLContext& 
 std::unique_ptr<Window> Window::Open(const WindowDesc& desc) {
     // Touches arrive as finger events; mouse clicks must not come back as touches too.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("cannot start SDL video: {}", SDL_GetError());
+        return nullptr;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (desc.requireDisplay && (driver == "offscreen" || driver == "dummy") &&
+        !(chosen && *chosen)) {
+        Log::Error("no display answers (SDL fell back to its {} driver)", driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();

@@ -22,6 +22,9 @@ struct WindowDesc {
     int height = 960;
     bool hidden = false;  // screenshots and benchmarks need no visible window
     bool vsync = true;
+    // Refuse SDL's fallback to its offscreen driver when no display answers (a stale
+    // DISPLAY): a window nobody sees is no window to play in.
+    bool requireDisplay = false;
 };
 
 enum class WindowPointer { Down, Move, Up };

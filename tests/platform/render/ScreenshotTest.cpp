@@ -13,6 +13,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Runtime.h"
@@ -271,6 +272,29 @@ TEST_F(ScreenshotTest, TexturedPlaneScrollsByItsBaseMapOffset) {
     EXPECT_GT(colourAt(png, {-2.5f, 0, 1}).b, 200);
     EXPECT_GT(colourAt(png, {2.5f, 0, 1}).r, 200);
     std::filesystem::remove_all(root);
+}
+
+TEST_F(ScreenshotTest, ParticlesShowAsSquaresFacingTheCamera) {
+    AddCameraAndLight();
+    AddMesh("Ground", PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f});
+    GameObject& confetti = runtime->CreateObject("Confetti");
+    confetti.GetTransform().SetPosition({0, 2, 0});
+    ParticleSystem& ps = confetti.AddComponent<ParticleSystem>();
+    ps.startSpeed = 0;  // they stay where they are born
+    ps.gravityModifier = 0;
+    ps.startSize = 0.8f;
+    ps.startColors = {Color{1, 1, 0}};
+    ps.Emit(10);
+    Png png = RenderShot();
+    ASSERT_TRUE(png.Ok());
+    const Vector3 at = Camera::Main()->WorldToScreenPoint({0, 2, 0});
+    const Rgb c = png.At(static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_GT(c.r, 240);
+    EXPECT_GT(c.g, 240);
+    EXPECT_LT(c.b, 20);
+    // Away from the emitter, the plane.
+    const Vector3 off = Camera::Main()->WorldToScreenPoint({3, 0, 0});
+    EXPECT_LT(png.At(static_cast<int>(off.x), static_cast<int>(off.y)).r, 200);
 }
 
 TEST_F(ScreenshotTest, FadedBoxShowsThePlaneThroughIt) {
