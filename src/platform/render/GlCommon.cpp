@@ -73,6 +73,13 @@ Texture Upload(SDL_Surface* surface, bool repeat) {
 
 }  // namespace
 
+void SetVec4Attributes(unsigned first, unsigned count, std::size_t stride, std::size_t offset) {
+    for (unsigned i = 0; i < count; ++i) {
+        glVertexAttribPointer(first + i, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                              Offset(offset + i * 4 * sizeof(float)));
+    }
+}
+
 unsigned BuildProgram(std::string_view name, std::string_view vertex, std::string_view fragment,
                       bool gles) {
     const unsigned vs = Compile(name, GL_VERTEX_SHADER, vertex, gles);

@@ -13,6 +13,13 @@
 
 namespace Platform::GlCommon {
 
+// A byte offset into a bound buffer, as GL's pointer arguments take it.
+[[nodiscard]] inline const void* Offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+// Points `count` vec4 attributes from `first` on at consecutive floats of the bound buffer.
+void SetVec4Attributes(unsigned first, unsigned count, std::size_t stride, std::size_t offset);
+
 // Compiles and links a program; the version header is chosen for GL 3.3 or GLES 3.0.
 // 0 (logged) on failure.
 [[nodiscard]] unsigned BuildProgram(std::string_view name, std::string_view vertex,

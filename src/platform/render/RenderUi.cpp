@@ -90,11 +90,7 @@ void Renderer::Impl::DrawUi() {
     for (std::size_t i = 1; i <= ui.size(); ++i) {
         if (i < ui.size() && ui[i].texture == ui[start].texture)
             continue;
-        for (unsigned a = 0; a < 4; ++a) {
-            glVertexAttribPointer(
-                1 + a, 4, GL_FLOAT, GL_FALSE, kFloats * sizeof(float),
-                reinterpret_cast<const void*>((start * kFloats + a * 4) * sizeof(float)));
-        }
+        GlCommon::SetVec4Attributes(1, 4, kFloats * sizeof(float), start * kFloats * sizeof(float));
         glBindTexture(GL_TEXTURE_2D, ui[start].texture);
         glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(i - start));
         ++stats.drawCalls;

@@ -18,9 +18,11 @@
 
 namespace Platform {
 
+class GraphicsWorld;
 class Mesh;
 class Window;
-struct SceneScratch;  // per-frame lists, in Renderer.cpp
+struct FrameView;     // RenderScene.h
+struct SceneScratch;  // RenderScene.h
 
 struct GpuMesh {
     std::weak_ptr<const Mesh> source;
@@ -72,7 +74,20 @@ struct Renderer::Impl {
     ~Impl();
     bool Init();
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+    // The scene passes (RenderScene.cpp): clear, gather, then draw opaque, shadows,
+    // transparent and particles.
     void DrawScene(Runtime& runtime);
+    void CollectRenderers(GraphicsWorld& world, const FrameView& view);
+    void CollectRigs(GraphicsWorld& world, const FrameView& view);
+    void AddBlob(const FrameView& view, Vector3 centre, Vector3 half);
+    void AddInstance(GpuMesh* mesh, unsigned texture, const MeshInstance& instance,
+                     bool transparent, float distance);
+    void UploadInstances();
+    void DrawOpaque(const FrameView& view);
+    void DrawShadows(const FrameView& view);
+    void DrawTransparent();
+    void DrawParticles(GraphicsWorld& world, const FrameView& view);
+    void DrawInstances(GpuMesh* mesh, unsigned texture, std::size_t first, std::size_t count);
     // Fills `ui` from the runtime's canvases (RenderUi.cpp).
     void CollectUi(Runtime& runtime);
     void DrawUi();

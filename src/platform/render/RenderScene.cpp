@@ -1,0 +1,472 @@
+// The scene passes of the renderer: gather what the camera sees (culled, at
+// the detail its size on screen needs), then draw the opaque geometry, the blob
+// shadows, the transparent surfaces back to front and the particles.
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/CharacterRig.h"
+#include "platform/graphics/GraphicsWorld.h"
+#include "platform/graphics/Light.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/ParticleSystem.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/RenderScene.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Transform.h"
+
+namespace Platform {
+
+namespace {
+
+using GlCommon::Offset;
+
+// Level of detail by size on screen, in pixels.
+constexpr float kCoarseBelow = 80;        // across: coarse round primitives
+constexpr float kTinyBelow = 24;          // across: tiny primitives
+constexpr float kCoarseRigBelow = 160;    // tall: a character of coarse parts
+constexpr float kBlockyRigBelow = 70;     // tall: a character of blocks
+constexpr float kImpostorBelow = 45;      // tall: a character as three boxes
+constexpr float kTinyImpostorBelow = 25;  // tall: ... of eight corners each
+constexpr float kNoShadowBelow = 6;       // across: too small to see a shadow
+
+void CopyMatrix(const Matrix4& m, float* out) {
+    std::memcpy(out, m.m, sizeof(m.m));
+}
+
+void CopyColor(Color c, float* out) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+std::array<Plane, 6> FrustumPlanes(const Matrix4& vp) {
+    std::array<Plane, 6> p{};
+    for (int i = 0; i < 3; ++i) {
+        for (int s = 0; s < 2; ++s) {
+            const float sign = s == 0 ? 1.0f : -1.0f;
+            Plane& q = p[static_cast<std::size_t>(i * 2 + s)];
+            q.a = vp.At(3, 0) + sign * vp.At(i, 0);
+            q.b = vp.At(3, 1) + sign * vp.At(i, 1);
+            q.c = vp.At(3, 2) + sign * vp.At(i, 2);
+            q.d = vp.At(3, 3) + sign * vp.At(i, 3);
+            const float len = std::sqrt(q.a * q.a + q.b * q.b + q.c * q.c);
+            if (len > 0) {
+                q.a /= len;
+                q.b /= len;
+                q.c /= len;
+                q.d /= len;
+            }
+        }
+    }
+    return p;
+}
+
+bool SphereVisible(const std::array<Plane, 6>& planes, Vector3 c, float r) {
+    for (const Plane& p : planes) {
+        if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -r)
+            return false;
+    }
+    return true;
+}
+
+// The world box of local bounds under a matrix: its centre and half extents.
+void WorldBox(const Matrix4& m, const Bounds& b, Vector3& centre, Vector3& half) {
+    centre = m.MultiplyPoint3x4(b.Center());
+    const Vector3 h = b.Size() * 0.5f;
+    half = {
+        std::fabs(m.At(0, 0)) * h.x + std::fabs(m.At(0, 1)) * h.y + std::fabs(m.At(0, 2)) * h.z,
+        std::fabs(m.At(1, 0)) * h.x + std::fabs(m.At(1, 1)) * h.y + std::fabs(m.At(1, 2)) * h.z,
+        std::fabs(m.At(2, 0)) * h.x + std::fabs(m.At(2, 1)) * h.y + std::fabs(m.At(2, 2)) * h.z};
+}
+
+Matrix4 WorldMatrix(const Transform& t) {
+    return Matrix4::TRS(t.GetPosition(), t.GetRotation(), t.GetLossyScale());
+}
+
+FrameView MakeView(const Camera& camera, int screenHeight) {
+    FrameView v;
+    v.camera = &camera;
+    v.viewProj = camera.GetProjectionMatrix() * camera.GetViewMatrix();
+    v.planes = FrustumPlanes(v.viewProj);
+    v.eye = camera.GetTransform().GetPosition();
+    v.pixelsAtOne = static_cast<float>(screenHeight) /
+                    (2 * std::tan(camera.GetFieldOfView() * Mathf::Deg2Rad * 0.5f));
+    const Light* light = Light::Main();
+    v.lightDir = light ? light->GetDirection() : Vector3{0.3f, -0.8f, 0.5f}.Normalized();
+    v.throwDir = v.lightDir.y < -0.2f ? v.lightDir / -v.lightDir.y : Vector3{0, -1, 0};
+    v.shadowStrength = light ? light->shadowStrength : 0.35f;
+    const float i = light ? light->intensity : 0.9f;
+    v.lighting = {-v.lightDir, light ? light->color * Color(i, i, i, 1) : Color{i, i, i},
+                  light ? light->ambientColor : Color{0.45f, 0.45f, 0.5f}};
+    return v;
+}
+
+}  // namespace
+
+float FrameView::PixelSize(Vector3 centre, float size) const {
+    const float d = std::max(0.01f, (centre - eye).Magnitude());
+    return size * pixelsAtOne / d;
+}
+
+void Renderer::Impl::DrawScene(Runtime& runtime) {
+    const int w = window->GetDrawableWidth();
+    const int h = window->GetDrawableHeight();
+    glViewport(0, 0, w, h);
+    const Camera* camera = Camera::Main();
+    const Color bg = camera ? camera->GetBackgroundColor() : Color::Black();
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats = {};
+    if (!camera)
+        return;
+    const FrameView view = MakeView(*camera, h);
+
+    SceneScratch& sc = *scratch;
+    for (InstanceBatch& b : sc.batches)
+        b.instances.clear();
+    sc.usedBatches = 0;
+    sc.batchIndex.clear();
+    sc.transparent.clear();
+    sc.shadowVertices.clear();
+    sc.shadowIndices.clear();
+    cpuBatch.Clear();
+
+    GraphicsWorld& world = GraphicsWorld::Of(runtime);
+    CollectRenderers(world, view);
+    CollectRigs(world, view);
+    UploadInstances();
+    DrawOpaque(view);
+    DrawShadows(view);
+    DrawTransparent();
+    DrawParticles(world, view);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+// ---- gathering ----
+
+void Renderer::Impl::CollectRenderers(GraphicsWorld& world, const FrameView& view) {
+    const unsigned white = textures->White().id;
+    for (MeshRenderer* r : world.renderers.Items()) {
+        std::shared_ptr<const Mesh> mesh = r->GetSharedMeshPtr();
+        if (!mesh)
+            continue;
+        const Matrix4 m = WorldMatrix(r->GetTransform());
+        Vector3 centre, half;
+        WorldBox(m, mesh->GetBounds(), centre, half);
+        if (!SphereVisible(view.planes, centre, half.Magnitude())) {
+            ++stats.culled;
+            continue;
+        }
+        if (const float across = view.PixelSize(centre, 2 * half.Magnitude());
+            across < kCoarseBelow) {
+            const MeshDetail detail = across < kTinyBelow ? MeshDetail::Tiny : MeshDetail::Coarse;
+            if (auto lod = Mesh::DetailOf(mesh.get(), detail))
+                mesh = std::move(lod);
+        }
+        const Material& mat = r->GetSharedMaterial();
+        const unsigned tex = textures->Get(mat.texture.path).id;
+        if (r->castShadows && !mat.IsTransparent())
+            AddBlob(view, centre, half);
+        if (!mat.IsTransparent() && tex == white) {
+            cpuBatch.Add(*mesh, m, mat.color, mat.unlit, view.lighting);
+            ++stats.instances;
+            stats.vertices += static_cast<int>(mesh->GetVertexCount());
+            continue;
+        }
+        GpuMesh* g = Upload(mesh);
+        if (!g)
+            continue;
+        MeshInstance inst{};
+        CopyMatrix(m, inst.model);
+        CopyColor(mat.color, inst.color);
+        inst.uvScaleOffset[0] = mat.textureScale.x;
+        inst.uvScaleOffset[1] = mat.textureScale.y;
+        inst.uvScaleOffset[2] = mat.textureOffset.x;
+        inst.uvScaleOffset[3] = mat.textureOffset.y;
+        inst.extra[0] = mat.unlit ? 1.0f : 0.0f;
+        AddInstance(g, tex, inst, mat.IsTransparent(), (centre - view.eye).SqrMagnitude());
+    }
+}
+
+void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
+    const unsigned white = textures->White().id;
+    const Matrix4 capsuleToBox = Matrix4::TRS(Vector3::Zero(), Quaternion::Identity(), {1, 2, 1});
+    for (CharacterRig* rig : world.rigs.Items()) {
+        const Matrix4 objectMatrix = WorldMatrix(rig->GetTransform());
+        const RigLook& look = rig->GetLook();
+        const float height = look.legLength + look.bodyHeight + look.headSize;
+        Vector3 centre, half;
+        WorldBox(
+            objectMatrix,
+            Bounds{{-look.bodyWidth, 0, -look.bodyWidth}, {look.bodyWidth, height, look.bodyWidth}},
+            centre, half);
+        if (!SphereVisible(view.planes, centre, half.Magnitude() + look.fullArmLength)) {
+            ++stats.culled;
+            continue;
+        }
+        const Color tint = rig->GetTint();
+        const bool opaque = tint.a >= 0.999f;
+        const float tall = view.PixelSize(centre, 2 * half.y);
+        const bool impostor = tall < kImpostorBelow;
+        MeshDetail detail = tall < kCoarseRigBelow ? MeshDetail::Coarse : MeshDetail::Full;
+        if (impostor && tall < kTinyImpostorBelow)
+            detail = MeshDetail::Tiny;
+        // Between impostor and full size, limbs and body are blocks: a box has a fifth of a
+        // coarse capsule's triangles, and at that size the difference does not show.
+        const bool blocky = !impostor && tall < kBlockyRigBelow;
+        const auto parts = impostor ? std::span<const RigPart>(rig->GetImpostorParts())
+                                    : std::span<const RigPart>(rig->GetParts());
+        const float distance = (centre - view.eye).SqrMagnitude();
+        for (const RigPart& part : parts) {
+            const bool block = blocky && part.shape == PrimitiveType::Capsule;
+            const std::shared_ptr<const Mesh>& mesh =
+                Mesh::Primitive(block ? PrimitiveType::Box : part.shape, detail);
+            const Matrix4 model = objectMatrix * (block ? part.local * capsuleToBox : part.local);
+            if (opaque) {
+                cpuBatch.Add(*mesh, model, part.color * tint, false, view.lighting);
+                ++stats.instances;
+                stats.vertices += static_cast<int>(mesh->GetVertexCount());
+                continue;
+            }
+            MeshInstance inst{};
+            CopyMatrix(model, inst.model);
+            CopyColor(part.color * tint, inst.color);
+            inst.uvScaleOffset[0] = inst.uvScaleOffset[1] = 1;
+            AddInstance(Upload(mesh), white, inst, true, distance);
+        }
+        if (rig->castShadows && opaque) {
+            const Vector3 feet = objectMatrix.MultiplyPoint3x4(Vector3::Zero());
+            const Vector3 s = rig->GetTransform().GetLossyScale();
+            AddBlob(view, {feet.x, feet.y + 0.5f * s.y, feet.z},
+                    {look.bodyWidth * 0.6f * std::fabs(s.x), 0.5f * std::fabs(s.y),
+                     look.bodyWidth * 0.6f * std::fabs(s.z)});
+        }
+    }
+}
+
+void Renderer::Impl::AddBlob(const FrameView& view, Vector3 centre, Vector3 half) {
+    if (half.y < 0.025f)
+        return;  // flat things (the ground itself) cast nothing
+    if (view.PixelSize(centre, 2 * std::max(half.x, half.z)) < kNoShadowBelow)
+        return;
+    const float bottom = centre.y - half.y;
+    const std::optional<float> g = groundProbe ? groundProbe(centre) : std::optional<float>(0.0f);
+    if (!g || bottom < *g - 0.05f)
+        return;  // no ground, or sunk into it (road pieces)
+    const float fade = std::clamp(1.0f - (bottom - *g) / 4.0f, 0.0f, 1.0f);
+    if (fade <= 0)
+        return;
+    // The blob sits where the light throws the object's centre onto the ground.
+    const float radius = std::max(half.x, half.z) * 1.5f;
+    const Vector3 at = centre + view.throwDir * (centre.y - *g);
+    SceneScratch& sc = *scratch;
+    const auto base = static_cast<std::uint32_t>(sc.shadowVertices.size());
+    const float y = *g + 0.02f, o = view.shadowStrength * fade;
+    sc.shadowVertices.push_back({at.x - radius, y, at.z - radius, -1, -1, o});
+    sc.shadowVertices.push_back({at.x + radius, y, at.z - radius, 1, -1, o});
+    sc.shadowVertices.push_back({at.x + radius, y, at.z + radius, 1, 1, o});
+    sc.shadowVertices.push_back({at.x - radius, y, at.z + radius, -1, 1, o});
+    sc.shadowIndices.insert(sc.shadowIndices.end(),
+                            {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void Renderer::Impl::AddInstance(GpuMesh* mesh, unsigned texture, const MeshInstance& instance,
+                                 bool transparent, float distance) {
+    if (!mesh)
+        return;
+    SceneScratch& sc = *scratch;
+    if (transparent) {
+        sc.transparent.push_back({distance, mesh, texture, instance});
+        return;
+    }
+    const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(mesh) << 20) ^ texture;
+    auto [it, fresh] = sc.batchIndex.try_emplace(key, sc.usedBatches);
+    if (fresh) {
+        // Keep a slot's vector (and its capacity) from an earlier frame.
+        if (sc.usedBatches < sc.batches.size()) {
+            sc.batches[sc.usedBatches].mesh = mesh;
+            sc.batches[sc.usedBatches].texture = texture;
+        } else {
+            sc.batches.push_back({mesh, texture, {}});
+        }
+        ++sc.usedBatches;
+    }
+    sc.batches[it->second].instances.push_back(instance);
+}
+
+// One upload of every instance: the batches, then the transparent ones back to front.
+void Renderer::Impl::UploadInstances() {
+    SceneScratch& sc = *scratch;
+    std::sort(
+        sc.transparent.begin(), sc.transparent.end(),
+        [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
+    sc.all.clear();
+    sc.batchStart.clear();
+    for (std::size_t i = 0; i < sc.usedBatches; ++i) {
+        sc.batchStart.push_back(sc.all.size());
+        sc.all.insert(sc.all.end(), sc.batches[i].instances.begin(), sc.batches[i].instances.end());
+    }
+    sc.transparentStart = sc.all.size();
+    for (const TransparentItem& t : sc.transparent)
+        sc.all.push_back(t.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sc.all.size() * sizeof(MeshInstance)),
+                 sc.all.empty() ? nullptr : sc.all.data(), GL_STREAM_DRAW);
+}
+
+// ---- drawing ----
+
+void Renderer::Impl::DrawOpaque(const FrameView& view) {
+    const BatchLighting& l = view.lighting;
+    for (unsigned p : {meshProgram, texturedMeshProgram}) {
+        glUseProgram(p);
+        glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, view.viewProj.m);
+        glUniform3f(glGetUniformLocation(p, "uLightDir"), view.lightDir.x, view.lightDir.y,
+                    view.lightDir.z);
+        glUniform3f(glGetUniformLocation(p, "uLightColor"), l.light.r, l.light.g, l.light.b);
+        glUniform3f(glGetUniformLocation(p, "uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
+    }
+    SceneScratch& sc = *scratch;
+    sc.currentProgram = texturedMeshProgram;
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    if (!cpuBatch.GetIndices().empty()) {
+        glUseProgram(batchProgram);
+        sc.currentProgram = batchProgram;
+        glUniformMatrix4fv(glGetUniformLocation(batchProgram, "uViewProj"), 1, GL_FALSE,
+                           view.viewProj.m);
+        glBindVertexArray(batchVao);
+        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(cpuBatch.GetVertices().size() * sizeof(BatchVertex)),
+                     cpuBatch.GetVertices().data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(cpuBatch.GetIndices().size() * sizeof(std::uint32_t)),
+                     cpuBatch.GetIndices().data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cpuBatch.GetIndices().size()),
+                       GL_UNSIGNED_INT, nullptr);
+        stats.triangles += static_cast<int>(cpuBatch.GetIndices().size() / 3);
+        ++stats.drawCalls;
+    }
+    for (std::size_t i = 0; i < sc.usedBatches; ++i) {
+        const InstanceBatch& b = sc.batches[i];
+        if (!b.instances.empty())
+            DrawInstances(b.mesh, b.texture, sc.batchStart[i], b.instances.size());
+    }
+}
+
+void Renderer::Impl::DrawInstances(GpuMesh* mesh, unsigned texture, std::size_t first,
+                                   std::size_t count) {
+    SceneScratch& sc = *scratch;
+    const bool textured = texture != textures->White().id;
+    const unsigned program = textured ? texturedMeshProgram : meshProgram;
+    if (program != sc.currentProgram) {
+        glUseProgram(program);
+        sc.currentProgram = program;
+    }
+    glBindVertexArray(mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    GlCommon::SetVec4Attributes(4, 7, sizeof(MeshInstance), first * sizeof(MeshInstance));
+    if (textured)
+        glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+    stats.instances += static_cast<int>(count);
+    stats.vertices += mesh->vertexCount * static_cast<int>(count);
+    stats.triangles += mesh->indexCount / 3 * static_cast<int>(count);
+}
+
+void Renderer::Impl::DrawShadows(const FrameView& view) {
+    SceneScratch& sc = *scratch;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (sc.shadowIndices.empty())
+        return;
+    glUseProgram(shadowProgram);
+    sc.currentProgram = shadowProgram;
+    glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uViewProj"), 1, GL_FALSE,
+                       view.viewProj.m);
+    // Drawn over the ground they lie on, without fighting it for depth.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -1);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(shadowVao);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(sc.shadowVertices.size() * sizeof(ShadowVertex)),
+                 sc.shadowVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(sc.shadowIndices.size() * sizeof(std::uint32_t)),
+                 sc.shadowIndices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sc.shadowIndices.size()), GL_UNSIGNED_INT,
+                   nullptr);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(sc.shadowIndices.size() / 3);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+}
+
+void Renderer::Impl::DrawTransparent() {
+    // Blending on, depth writes off (from the shadow pass). Runs of the same mesh and
+    // texture in sorted order share a draw call.
+    SceneScratch& sc = *scratch;
+    const auto& t = sc.transparent;
+    std::size_t runStart = 0;
+    for (std::size_t i = 1; i <= t.size(); ++i) {
+        if (i == t.size() || t[i].mesh != t[runStart].mesh || t[i].texture != t[runStart].texture) {
+            DrawInstances(t[runStart].mesh, t[runStart].texture, sc.transparentStart + runStart,
+                          i - runStart);
+            runStart = i;
+        }
+    }
+}
+
+void Renderer::Impl::DrawParticles(GraphicsWorld& world, const FrameView& view) {
+    SceneScratch& sc = *scratch;
+    sc.particles.clear();
+    for (const ParticleSystem* ps : world.particles.Items()) {
+        for (const Particle& p : ps->GetParticles()) {
+            sc.particles.push_back({{p.position.x, p.position.y, p.position.z, p.size},
+                                    {p.color.r, p.color.g, p.color.b, p.color.a},
+                                    {p.spin, 0, 0, 0}});
+        }
+    }
+    if (sc.particles.empty())
+        return;
+    const Transform& ct = view.camera->GetTransform();
+    const Vector3 right = ct.GetRight(), up = ct.GetUp();
+    glUseProgram(particleProgram);
+    sc.currentProgram = particleProgram;
+    glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProj"), 1, GL_FALSE,
+                       view.viewProj.m);
+    glUniform3f(glGetUniformLocation(particleProgram, "uCamRight"), right.x, right.y, right.z);
+    glUniform3f(glGetUniformLocation(particleProgram, "uCamUp"), up.x, up.y, up.z);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadInstanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(sc.particles.size() * sizeof(ParticleInstance)),
+                 sc.particles.data(), GL_STREAM_DRAW);
+    GlCommon::SetVec4Attributes(1, 3, sizeof(ParticleInstance), 0);
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(sc.particles.size()));
+    ++stats.drawCalls;
+    stats.instances += static_cast<int>(sc.particles.size());
+}
+
+}  // namespace Platform

@@ -1,0 +1,72 @@
+#pragma once
+// The scene pass's per-frame state, shared by Renderer.cpp (which owns it) and
+// RenderScene.cpp (which fills and draws it). No GL types.
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/graphics/Matrix4.h"
+#include "platform/render/CpuBatch.h"
+#include "platform/render/RendererImpl.h"
+
+namespace Platform {
+
+class Camera;
+
+struct Plane {
+    float a, b, c, d;
+};
+
+// What a frame sees from its camera, worked out once.
+struct FrameView {
+    const Camera* camera = nullptr;
+    Matrix4 viewProj;
+    std::array<Plane, 6> planes{};  // the frustum, pointing inwards
+    Vector3 eye;
+    float pixelsAtOne = 1;  // pixels per world unit at distance 1
+    Vector3 lightDir;       // the direction light travels
+    Vector3 throwDir;       // where blobs fall from an object's centre, per unit of height
+    float shadowStrength = 0.35f;
+    BatchLighting lighting;
+
+    // Pixels across on screen of something `size` units across at `centre`.
+    [[nodiscard]] float PixelSize(Vector3 centre, float size) const;
+};
+
+struct InstanceBatch {
+    GpuMesh* mesh;
+    unsigned texture;
+    std::vector<MeshInstance> instances;
+};
+
+struct TransparentItem {
+    float distance;
+    GpuMesh* mesh;
+    unsigned texture;
+    MeshInstance instance;
+};
+
+struct ParticleInstance {
+    float posSize[4];
+    float color[4];
+    float spin[4];
+};
+
+// Reused across frames so a steady scene allocates nothing.
+struct SceneScratch {
+    std::vector<InstanceBatch> batches;  // the first usedBatches are this frame's
+    std::size_t usedBatches = 0;
+    std::unordered_map<std::uint64_t, std::size_t> batchIndex;
+    std::vector<TransparentItem> transparent;
+    std::vector<ShadowVertex> shadowVertices;
+    std::vector<std::uint32_t> shadowIndices;
+    std::vector<MeshInstance> all;  // every instance, as uploaded
+    std::vector<std::size_t> batchStart;
+    std::size_t transparentStart = 0;
+    std::vector<ParticleInstance> particles;
+    unsigned currentProgram = 0;
+};
+
+}  // namespace Platform
