@@ -121,19 +121,19 @@ TextureCache::~TextureCache() {
     glDeleteTextures(1, &white_.id);
 }
 
-const Texture& TextureCache::Get(std::string_view path) {
+const Texture& TextureCache::Get(std::string_view path, bool tiled) {
     if (path.empty())
         return white_;
-    const std::string key(path);
+    const std::string key = std::string(path) + (tiled ? "" : "#sprite");
     if (const auto it = textures_.find(key); it != textures_.end())
         return it->second;
-    const std::string file = (root_ / key).string();
+    const std::string file = (root_ / path).string();
     SDL_Surface* s = IMG_Load(file.c_str());
     Texture t = white_;
     if (!s) {
-        Log::Error("{}: cannot read the image: {}", key, IMG_GetError());
+        Log::Error("{}: cannot read the image: {}", path, IMG_GetError());
     } else {
-        t = Upload(s, true);
+        t = Upload(s, tiled);
         SDL_FreeSurface(s);
         if (!t.id)
             t = white_;

@@ -37,7 +37,9 @@ class TextureCache {
 public:
     explicit TextureCache(std::filesystem::path root);
     ~TextureCache();
-    [[nodiscard]] const Texture& Get(std::string_view path);
+    // `tiled` textures repeat and have mipmaps (materials, which scroll); others stop
+    // at their edges (UI sprites, so no opposite edge bleeds into a border).
+    [[nodiscard]] const Texture& Get(std::string_view path, bool tiled = true);
     [[nodiscard]] const Texture& White() const { return white_; }
 
 private:

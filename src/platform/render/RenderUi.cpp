@@ -27,7 +27,7 @@ void Renderer::Impl::CollectUi(Runtime& runtime) {
             const bool radial = item.image->GetFillMethod() == Image::FillMethod::Radial360;
             if (radial && f.sweepDegrees == 0)
                 continue;
-            const unsigned tex = textures->Get(item.image->GetSprite().path).id;
+            const unsigned tex = textures->Get(item.image->GetSprite().path, false).id;
             ui.push_back({{f.rect.x, f.rect.y, f.rect.width, f.rect.height},
                           {f.uv.x, f.uv.y, f.uv.x + f.uv.width, f.uv.y + f.uv.height},
                           {c.r, c.g, c.b, c.a},
