@@ -179,6 +179,26 @@ TEST_F(CommandLineTest, TestLevelFlagPlaysThatFileAndRefusesOthers) {
     EXPECT_NE(bad.output.find("--test-level"), std::string::npos) << bad.output;
 }
 
+TEST_F(CommandLineTest, TheSameInputReplaysToTheSameSnapshot) {
+    const fs::path input = dir_ / "taps.jsonl";
+    std::ofstream(input) << R"({"t": 0.4, "type": "down", "x": 270, "y": 755})"
+                         << "\n"
+                         << R"({"t": 0.45, "type": "up", "x": 270, "y": 755})"
+                         << "\n";
+    Json dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path save = dir_ / ("s" + std::to_string(run) + ".db");
+        const fs::path dump = dir_ / ("d" + std::to_string(run) + ".json");
+        ASSERT_EQ(RunRoadguard("--headless --seed 7 --save " + save.string() + " --input " +
+                               input.string() + " --max-seconds 3 --dump " + dump.string() +
+                               " --dump-at 2.5")
+                      .exitCode,
+                  0);
+        dumps[run] = ReadJson(dump);
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+}
+
 TEST_F(CommandLineTest, WithoutADisplayThePlainCommandRunsTheDemo) {
     const fs::path report = dir_ / "r.json";
     const ProgramResult r =
