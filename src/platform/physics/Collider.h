@@ -10,7 +10,9 @@
 // Events reach the components of the collider's object and, when that is a
 // different object, of its body's object.
 //
-// A collider is in the world while it is enabled and its object is active.
+// A collider is in the world while it is enabled and its object is active, in
+// a runtime with physics installed (InstallPhysics); elsewhere it only keeps
+// its values.
 // Sizes are in the object's local units (its scale applies). The solid
 // colliders of one body meet other layers as the body's object's layer does;
 // queries test each collider's own object's layer.
