@@ -39,7 +39,9 @@ struct World {
             btTransform(btQuaternion::getIdentity(), btVector3(at[0], at[1], at[2])));
         body->setInterpolationWorldTransform(body->getWorldTransform());
         body->setCollisionFlags(body->getCollisionFlags() | flags);
-        body->setActivationState(DISABLE_DEACTIVATION);
+        // Static boxes sleep (their boxes are never recomputed); the rest never sleep.
+        body->setActivationState(
+            flags == btCollisionObject::CF_STATIC_OBJECT ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
         if (flags != btCollisionObject::CF_STATIC_OBJECT) {
             // Rotation locked, so no gyroscopic term either (as the engine's world does).
             body->setAngularFactor(0);
@@ -70,8 +72,10 @@ Vector3 FromBt(const btVector3& v) {
 Result RunBullet(int n, int frames) {
     World w;
     w.world.setGravity(btVector3(0, -kGravity, 0));
-    // As the engine's world does: the static ground's box is never recomputed.
+    // As the engine's world does: the static ground's box is never recomputed, and the
+    // broadphase finds new pairs once per step rather than at every move.
     w.world.setForceUpdateAllAabbs(false);
+    w.broadphase.m_deferedcollide = true;
     w.Add(std::make_unique<btBoxShape>(V(kGroundHalf)), kGroundCentre, 0,
           btCollisionObject::CF_STATIC_OBJECT);
     btRigidBody* girl =

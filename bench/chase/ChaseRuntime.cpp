@@ -109,6 +109,8 @@ Result RunRuntime(int n, int frames) {
         InstallPhysics(runtime);
         runtime.GetClock().fixedDeltaTime = kStep;
 
+        // Built as a level loads: every value is set before the objects wake.
+        runtime.BeginLoadBatch();
         GameObject& ground = runtime.CreateObject("Ground");
         ground.GetTransform().SetPosition(V(kGroundCentre));
         ground.AddComponent<BoxCollider>().SetSize(V(kGroundHalf) * 2.0f);
@@ -145,6 +147,10 @@ Result RunRuntime(int n, int frames) {
             mob.AddComponent<ChaseMob>(shared);
             mobs.push_back(&mob.GetTransform());
         }
+        std::vector<GameObject*> roots{&ground, &girl, &player};
+        for (Transform* m : mobs)
+            roots.push_back(&m->GetGameObject());
+        runtime.EndLoadBatch(roots);
         // A frame without a step runs the Start hooks and the drive of frame 0.
         runtime.Frame(0);
 

@@ -6,24 +6,32 @@
 namespace Platform {
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    // Everything needed is in the objects' filter words: no pointers chased per pair.
     const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    const auto* a = static_cast<const ObjectRecord*>(o0->getUserPointer());
-    const auto* b = static_cast<const ObjectRecord*>(o1->getUserPointer());
-    // Query objects (overlap tests) carry no record and meet everything.
-    if (!a || !b)
-        return true;
-    if (!settings_.LayersMeet(a->layer, b->layer))
+    const int a = o0->getUserIndex(), b = o1->getUserIndex();
+    if (a < 0 || b < 0)
+        return true;  // not one of ours
+    if (!settings_.LayersMeet(a & kFilterLayer, b & kFilterLayer))
         return false;
-    if (a->body && a->body == b->body)
+    const int bodyA = o0->getUserIndex2(), bodyB = o1->getUserIndex2();
+    if (bodyA >= 0 && bodyA == bodyB)
         return false;
-    const bool aTrigger = a->kind == ObjectRecord::Kind::Trigger;
-    const bool bTrigger = b->kind == ObjectRecord::Kind::Trigger;
-    if (aTrigger || bTrigger)
-        return a->body || b->body;
-    const bool aDynamic = a->kind == ObjectRecord::Kind::Body && a->body->dynamic;
-    const bool bDynamic = b->kind == ObjectRecord::Kind::Body && b->body->dynamic;
-    return aDynamic || bDynamic;
+    if ((a | b) & kFilterTrigger)
+        return ((a | b) & kFilterHasBody) != 0;
+    return ((a | b) & kFilterDynamic) != 0;
+}
+
+void SetFilterWord(btCollisionObject& o, const ObjectRecord& r) {
+    int word = r.layer & kFilterLayer;
+    if (r.kind == ObjectRecord::Kind::Trigger)
+        word |= kFilterTrigger;
+    if (r.body)
+        word |= kFilterHasBody;
+    if (r.kind == ObjectRecord::Kind::Body && r.body->dynamic)
+        word |= kFilterDynamic;
+    o.setUserIndex(word);
+    o.setUserIndex2(r.body ? r.body->id : -1);
 }
 
 WorldImpl::WorldImpl(PhysicsWorld& o, const PhysicsSettings& s) : owner(&o), settings(s) {
@@ -31,6 +39,9 @@ WorldImpl::WorldImpl(PhysicsWorld& o, const PhysicsSettings& s) : owner(&o), set
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Static colliders update their boxes when they move; the rest update every step.
     world.setForceUpdateAllAabbs(false);
+    // New pairs are found once per step, in the broadphase's own pass, rather than at
+    // every move of a box (queries do not use pairs): less work with many moving bodies.
+    broadphase.m_deferedcollide = true;
 }
 
 WorldImpl::~WorldImpl() {

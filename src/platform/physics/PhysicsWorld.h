@@ -10,11 +10,13 @@
 //   3. every dynamic body writes its pose to its Transform
 //   4. events: trigger exits, trigger enters, then contact enters and stays, each
 //      in the world's pair order (the same on every run of the same scene), to
-//      both objects of each pair. No event reaches an object that is being
-//      destroyed or is inactive; handlers may destroy, deactivate or re-layer
-//      objects (a layer change applies from the next step).
+//      both objects of each pair. Every component of the object hears them,
+//      enabled or not (so a handler can enable one). No event reaches an object
+//      that is being destroyed or is inactive; handlers may destroy, deactivate
+//      or re-layer objects (a layer change applies from the next step).
 // A collider that leaves the world (disabled, deactivated, destroyed) ends its
-// pairs without exit events.
+// pairs without exit events. Contacts need a dynamic body on one side; trigger
+// events need a body (kinematic will do) on one side.
 
 #include <memory>
 

@@ -102,6 +102,15 @@ private:
     std::vector<Partner> more_;
 };
 
+// Which event hooks the components of one object may override, as last seen;
+// valid while the object's component list keeps its length and last member.
+struct ListenerCache {
+    const GameObject* object = nullptr;
+    std::size_t count = 0;
+    ObjectId last;
+    std::uint8_t mask = 0;  // bit per EventType
+};
+
 struct ColliderState {
     Collider* component = nullptr;  // null while the slot is free
     WorldImpl* world = nullptr;
@@ -114,10 +123,13 @@ struct ColliderState {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // static and trigger colliders have their own
     ObjectRecord record;
-    btTransform local;        // attached: relative to the body; standalone: the shape's offset
-    PartnerList partners[2];  // by step parity: this step's and the last step's
-    std::uint64_t stamp = 0;  // ChainStamp of what `local` or the static pose was built from
-    Vector3 scale{1, 1, 1};   // lossy scale the shape was built for
+    btTransform local;  // attached: relative to the body; standalone: the shape's offset
+    PartnerList partners[2];
+    // Who hears its events: its own object, then its body's object when another.
+    GameObject* objects[2] = {nullptr, nullptr};
+    ListenerCache listeners[2];  // by step parity: this step's and the last step's
+    std::uint64_t stamp = 0;     // ChainStamp of what `local` or the static pose was built from
+    Vector3 scale{1, 1, 1};      // lossy scale the shape was built for
 };
 
 struct BodyState {
@@ -130,6 +142,7 @@ struct BodyState {
     std::vector<ColliderState*> offObject;  // attached colliders on other objects
     ObjectRecord record;
     std::size_t slot = 0;  // in WorldImpl::bodies
+    int id = 0;            // unique in the world, for the broadphase filter
     std::uint64_t stamp = 0;
     btTransform synced;  // the pose the Transform shows, as last pushed or written
     bool inWorld = false;
@@ -156,6 +169,14 @@ inline std::uint64_t ChainStamp(const Transform* t, const Transform* stop = null
     }
     return h;
 }
+
+// The filter word of a collision object (its user index): layer and kind bits, so
+// that the broadphase filter reads nothing else; the user index 2 holds its body's id.
+inline constexpr int kFilterLayer = 0xff;
+inline constexpr int kFilterTrigger = 1 << 8;
+inline constexpr int kFilterHasBody = 1 << 9;
+inline constexpr int kFilterDynamic = 1 << 10;
+void SetFilterWord(btCollisionObject& o, const ObjectRecord& r);
 
 // Pairs meet when their layers do, they belong to different bodies and something
 // on either side can react: a dynamic body for contacts, any body for triggers.
@@ -209,6 +230,7 @@ struct WorldImpl {
     std::vector<PhysicsEvent> exits, triggerEnters, contacts;
     std::vector<ContactPoint> contactPoints;
     long steps = 0;
+    int nextBodyId = 0;
     bool delivering = false;
     bool contactsCopied = false;  // every pending event's contacts copied in this delivery
 

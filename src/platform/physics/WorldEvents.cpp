@@ -15,6 +15,47 @@ Vector3 VelocityOf(const ColliderState* s) {
     return s->body ? FromBt(s->body->body->getLinearVelocity()) : Vector3{};
 }
 
+constexpr std::uint8_t Bit(EventType t) {
+    return static_cast<std::uint8_t>(1u << static_cast<int>(t));
+}
+
+std::uint8_t ScanListeners(const GameObject& o) {
+    std::uint8_t mask = 0;
+    const auto& components = o.GetComponents();
+    for (std::size_t i = 1; i < components.size(); ++i) {
+        const Component& c = *components[i];
+        if (PhysicsAccess::ListensToTriggerExit(c))
+            mask |= Bit(EventType::TriggerExit);
+        if (PhysicsAccess::ListensToTriggerEnter(c))
+            mask |= Bit(EventType::TriggerEnter);
+        if (PhysicsAccess::ListensToCollisionEnter(c))
+            mask |= Bit(EventType::CollisionEnter);
+        if (PhysicsAccess::ListensToCollisionStay(c))
+            mask |= Bit(EventType::CollisionStay);
+    }
+    return mask;
+}
+
+// The hooks an object's components may override; rescanned when its list changed.
+std::uint8_t MaskOf(ListenerCache& cache, const GameObject* o) {
+    if (!o)
+        return 0;
+    const auto& components = o->GetComponents();
+    const ObjectId last = components.back()->GetId();
+    if (cache.object != o || cache.count != components.size() || !(cache.last == last)) {
+        cache = {o, components.size(), last, ScanListeners(*o)};
+    }
+    return cache.mask;
+}
+
+// Whether anything on either side of a pair can hear an event of this type.
+bool Heard(ColliderState& a, ColliderState& b, EventType type) {
+    const std::uint8_t mask =
+        MaskOf(a.listeners[0], a.objects[0]) | MaskOf(a.listeners[1], a.objects[1]) |
+        MaskOf(b.listeners[0], b.objects[0]) | MaskOf(b.listeners[1], b.objects[1]);
+    return mask & Bit(type);
+}
+
 bool Receives(const GameObject& o) {
     return !o.IsBeingDestroyed() && o.IsActiveInHierarchy();
 }
@@ -88,9 +129,11 @@ void WorldImpl::CollectEvents() {
             .b = b,
             .genA = a->generation,
             .genB = b->generation};
+        // An event nobody on either side can hear is not kept (the pair still is).
+        if ((trigger && !entered) || !Heard(*a, *b, e.type))
+            continue;
         if (trigger) {
-            if (entered)
-                triggerEnters.push_back(e);
+            triggerEnters.push_back(e);
             continue;
         }
         e.manifold = m;
@@ -109,7 +152,8 @@ void WorldImpl::CollectEvents() {
             if (!p.trigger || (now.step == steps && now.Find(p.slot)))
                 continue;
             ColliderState* other = colliders[p.slot].get();
-            if (other->generation != p.generation)
+            if (other->generation != p.generation ||
+                !Heard(*keeper, *other, EventType::TriggerExit))
                 continue;
             exits.push_back({.type = EventType::TriggerExit,
                              .a = keeper,
@@ -187,16 +231,15 @@ void WorldImpl::DeliverEvents() {
         const std::uint32_t otherGen = sideA ? e.genB : e.genA;
         if (!live(self, selfGen) || !live(other, otherGen))
             return;
-        GameObject* targets[2] = {&self->component->GetGameObject(),
-                                  self->body ? &self->body->component->GetGameObject() : nullptr};
-        if (targets[1] == targets[0])
-            targets[1] = nullptr;
         Collision collision;
         std::array<ContactPoint, 4> flipped;
         bool prepared = false;
-        for (GameObject* target : targets) {
-            if (!target)
+        for (int t = 0; t < 2; ++t) {
+            GameObject* target = self->objects[t];
+            if (!target || !(MaskOf(self->listeners[t], target) & Bit(e.type)))
                 continue;
+            // The hooks run below may end as defaults: look again next time.
+            self->listeners[t].object = nullptr;
             for (std::size_t i = 1; i < target->GetComponents().size(); ++i) {
                 Component& c = *target->GetComponents()[i];
                 if (!listens(c, e.type))

@@ -151,6 +151,7 @@ void WorldImpl::AddObject(ColliderState& s) {
                 .collider = &s,
                 .layer = s.component->GetGameObject().GetLayer()};
     o->setUserPointer(&s.record);
+    SetFilterWord(*o, s.record);
     o->setFriction(settings.friction);
     o->setRestitution(settings.bounciness);
     int flags = o->getCollisionFlags();
@@ -190,6 +191,7 @@ void WorldImpl::AddBodyToWorld(BodyState& b) {
     // The broadphase pairs the body as it enters: layer and kind must be set before.
     b.record.layer = b.component->GetGameObject().GetLayer();
     ApplyBodySettings(b);
+    SetFilterWord(*b.body, b.record);
     world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
                        btBroadphaseProxy::AllFilter);
     b.inWorld = true;
@@ -284,6 +286,11 @@ void WorldImpl::RebuildBody(BodyState& b) {
 
 void WorldImpl::Attach(ColliderState& s, BodyState* body) {
     s.body = body;
+    s.objects[0] = &s.component->GetGameObject();
+    s.objects[1] = body && &body->component->GetGameObject() != s.objects[0]
+                       ? &body->component->GetGameObject()
+                       : nullptr;
+    s.listeners[0] = s.listeners[1] = {};
     s.childIndex = -1;
     BuildShape(s);
     if (!body) {
@@ -367,6 +374,7 @@ void PhysicsWorld::Add(Rigidbody& rigidbody) {
     b.component = &rigidbody;
     b.world = &w;
     b.slot = w.bodies.size();
+    b.id = w.nextBodyId++;
     b.compound = std::make_unique<btCompoundShape>(false);
     btRigidBody::btRigidBodyConstructionInfo info(rigidbody.GetMass(), nullptr, b.compound.get());
     b.body = std::make_unique<btRigidBody>(info);
