@@ -239,6 +239,17 @@ TEST_F(Events, ContactsStayValidWhileHandlersChangeTheWorld) {
     }
 }
 
+TEST_F(Events, AListenerAddedToATouchingObjectHearsTheNextSteps) {
+    Ground();
+    Rigidbody& crate = Crate("Crate", {0, 0.5f, 0});
+    Steps(5);  // nobody listens yet: the stays go unheard
+    auto& late = crate.GetGameObject().AddComponent<Recorder>();
+    Steps(3);
+    EXPECT_EQ(late.log,
+              (std::vector<std::string>{"CollisionStay:Ground@6", "CollisionStay:Ground@7",
+                                        "CollisionStay:Ground@8"}));
+}
+
 TEST_F(Events, TheSameSceneGivesTheSameEventsInTheSameOrder) {
     auto run = [] {
         std::vector<std::string> shared;
