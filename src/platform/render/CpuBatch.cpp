@@ -19,7 +19,7 @@ std::uint32_t Pack(float r, float g, float b, float a) {
 }  // namespace
 
 void CpuBatch::Add(const Mesh& mesh, const Matrix4& model, Color color, bool unlit,
-                   const BatchLighting& lighting) {
+                   const BatchLighting& lighting, Vector3 eye) {
     const auto& positions = mesh.GetPositions();
     const auto& normals = mesh.GetNormals();
     const auto& colors = mesh.GetColors();
@@ -68,10 +68,27 @@ void CpuBatch::Add(const Mesh& mesh, const Matrix4& model, Color color, bool unl
         }
         v.rgba = Pack(c.r, c.g, c.b, c.a);
     }
+    // Counter-clockwise is the front, as GL sees it: the test on world positions against
+    // the eye is the one perspective projection makes, so the picture is the same.
     const auto& idx = mesh.GetIndices();
-    indices_.reserve(indices_.size() + idx.size());
-    for (const std::uint32_t k : idx)
-        indices_.push_back(base + k);
+    const std::size_t first = indices_.size();
+    indices_.resize(first + idx.size());
+    std::uint32_t* dst = indices_.data() + first;
+    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const BatchVertex& a = out[idx[t]];
+        const BatchVertex& b = out[idx[t + 1]];
+        const BatchVertex& c = out[idx[t + 2]];
+        const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+        const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+        const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+        if (nx * (eye.x - a.x) + ny * (eye.y - a.y) + nz * (eye.z - a.z) >= 0)
+            continue;
+        dst[0] = base + idx[t];
+        dst[1] = base + idx[t + 1];
+        dst[2] = base + idx[t + 2];
+        dst += 3;
+    }
+    indices_.resize(static_cast<std::size_t>(dst - indices_.data()));
 }
 
 }  // namespace Platform

@@ -33,8 +33,10 @@ public:
         indices_.clear();
     }
     // Adds `mesh` at `model`, its vertex colours times `color`, lit unless `unlit`.
+    // Triangles turned away from `eye` are left out: the batch is drawn with back faces
+    // culled, and the rasteriser would set each of them up only to throw it away.
     void Add(const Mesh& mesh, const Matrix4& model, Color color, bool unlit,
-             const BatchLighting& lighting);
+             const BatchLighting& lighting, Vector3 eye);
     [[nodiscard]] const std::vector<BatchVertex>& GetVertices() const { return vertices_; }
     [[nodiscard]] const std::vector<std::uint32_t>& GetIndices() const { return indices_; }
 

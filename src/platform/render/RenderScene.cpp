@@ -28,10 +28,10 @@ using GlCommon::Offset;
 
 // Level of detail by size on screen, in pixels.
 constexpr float kCoarseBelow = 80;        // across: coarse round primitives
-constexpr float kTinyBelow = 24;          // across: tiny primitives
+constexpr float kTinyBelow = 30;          // across: tiny primitives
 constexpr float kCoarseRigBelow = 160;    // tall: a character of coarse parts
 constexpr float kBlockyRigBelow = 70;     // tall: a character of blocks
-constexpr float kImpostorBelow = 45;      // tall: a character as three boxes
+constexpr float kImpostorBelow = 60;      // tall: a character as three boxes
 constexpr float kTinyImpostorBelow = 25;  // tall: ... of eight corners each
 constexpr float kNoShadowBelow = 6;       // across: too small to see a shadow
 
@@ -135,6 +135,7 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     sc.usedBatches = 0;
     sc.batchIndex.clear();
     sc.transparent.clear();
+    sc.opaque.clear();
     sc.shadowVertices.clear();
     sc.shadowIndices.clear();
     cpuBatch.Clear();
@@ -142,6 +143,7 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     GraphicsWorld& world = GraphicsWorld::Of(runtime);
     CollectRenderers(world, view);
     CollectRigs(world, view);
+    BatchOpaque(view);
     UploadInstances();
     DrawOpaque(view);
     DrawShadows(view);
@@ -177,7 +179,8 @@ void Renderer::Impl::CollectRenderers(GraphicsWorld& world, const FrameView& vie
         if (r->castShadows && !mat.IsTransparent())
             AddBlob(view, centre, half);
         if (!mat.IsTransparent() && tex == white) {
-            cpuBatch.Add(*mesh, m, mat.color, mat.unlit, view.lighting);
+            scratch->opaque.push_back(
+                {(centre - view.eye).SqrMagnitude(), mesh.get(), m, mat.color, mat.unlit});
             ++stats.instances;
             stats.vertices += static_cast<int>(mesh->GetVertexCount());
             continue;
@@ -232,7 +235,7 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
                 Mesh::Primitive(block ? PrimitiveType::Box : part.shape, detail);
             const Matrix4 model = objectMatrix * (block ? part.local * capsuleToBox : part.local);
             if (opaque) {
-                cpuBatch.Add(*mesh, model, part.color * tint, false, view.lighting);
+                scratch->opaque.push_back({distance, mesh.get(), model, part.color * tint, false});
                 ++stats.instances;
                 stats.vertices += static_cast<int>(mesh->GetVertexCount());
                 continue;
@@ -251,6 +254,14 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
                      look.bodyWidth * 0.6f * std::fabs(s.z)});
         }
     }
+}
+
+void Renderer::Impl::BatchOpaque(const FrameView& view) {
+    SceneScratch& sc = *scratch;
+    std::sort(sc.opaque.begin(), sc.opaque.end(),
+              [](const OpaqueItem& a, const OpaqueItem& b) { return a.distance < b.distance; });
+    for (const OpaqueItem& o : sc.opaque)
+        cpuBatch.Add(*o.mesh, o.model, o.color, o.unlit, view.lighting, view.eye);
 }
 
 void Renderer::Impl::AddBlob(const FrameView& view, Vector3 centre, Vector3 half) {

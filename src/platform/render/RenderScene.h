@@ -14,6 +14,7 @@
 namespace Platform {
 
 class Camera;
+class Mesh;
 
 struct Plane {
     float a, b, c, d;
@@ -48,6 +49,16 @@ struct TransparentItem {
     MeshInstance instance;
 };
 
+// Opaque geometry for the CPU batch, drawn nearest first so the depth test spares
+// the rasteriser the shading of what is hidden behind it.
+struct OpaqueItem {
+    float distance;  // squared, from the eye to the centre of the object
+    const Mesh* mesh;
+    Matrix4 model;
+    Color color;
+    bool unlit;
+};
+
 struct ParticleInstance {
     float posSize[4];
     float color[4];
@@ -60,6 +71,7 @@ struct SceneScratch {
     std::size_t usedBatches = 0;
     std::unordered_map<std::uint64_t, std::size_t> batchIndex;
     std::vector<TransparentItem> transparent;
+    std::vector<OpaqueItem> opaque;
     std::vector<ShadowVertex> shadowVertices;
     std::vector<std::uint32_t> shadowIndices;
     std::vector<MeshInstance> all;  // every instance, as uploaded
