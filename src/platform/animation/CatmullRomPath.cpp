@@ -5,7 +5,7 @@
 
 namespace Platform {
 
-CatmullRomPath::CatmullRomPath(std::vector<Vector3> points) {
+CatmullRomPath::CatmullRomPath(const std::vector<Vector3>& points) {
     for (const Vector3& p : points) {
         if (points_.empty() || (p - points_.back()).SqrMagnitude() > 1e-12f)
             points_.push_back(p);

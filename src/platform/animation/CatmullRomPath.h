@@ -13,7 +13,7 @@ namespace Platform {
 class CatmullRomPath {
 public:
     CatmullRomPath() = default;
-    explicit CatmullRomPath(std::vector<Vector3> points);
+    explicit CatmullRomPath(const std::vector<Vector3>& points);
 
     [[nodiscard]] bool IsEmpty() const { return points_.empty(); }
     [[nodiscard]] float GetLength() const { return lengths_.empty() ? 0.0f : lengths_.back(); }

@@ -28,7 +28,8 @@ struct Matrix4 {
     [[nodiscard]] Vector3 MultiplyPoint3x4(Vector3 p) const;
     [[nodiscard]] Vector3 MultiplyVector(Vector3 v) const;
     [[nodiscard]] Vector3 GetColumn3(int col) const {
-        return {m[col * 4], m[col * 4 + 1], m[col * 4 + 2]};
+        const std::size_t c = static_cast<std::size_t>(col) * 4;
+        return {m[c], m[c + 1], m[c + 2]};
     }
     // Inverse of a rigid pose with positive scale (cheaper and exact enough for views).
     [[nodiscard]] Matrix4 InverseAffine() const;

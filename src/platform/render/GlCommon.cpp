@@ -76,7 +76,7 @@ Texture Upload(SDL_Surface* surface, bool repeat) {
 void SetVec4Attributes(unsigned first, unsigned count, std::size_t stride, std::size_t offset) {
     for (unsigned i = 0; i < count; ++i) {
         glVertexAttribPointer(first + i, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                              Offset(offset + i * 4 * sizeof(float)));
+                              Offset(offset + std::size_t{i} * 4 * sizeof(float)));
     }
 }
 

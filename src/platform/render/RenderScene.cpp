@@ -51,7 +51,7 @@ std::array<Plane, 6> FrustumPlanes(const Matrix4& vp) {
     for (int i = 0; i < 3; ++i) {
         for (int s = 0; s < 2; ++s) {
             const float sign = s == 0 ? 1.0f : -1.0f;
-            Plane& q = p[static_cast<std::size_t>(i * 2 + s)];
+            Plane& q = p[static_cast<std::size_t>(i) * 2 + static_cast<std::size_t>(s)];
             q.a = vp.At(3, 0) + sign * vp.At(i, 0);
             q.b = vp.At(3, 1) + sign * vp.At(i, 1);
             q.c = vp.At(3, 2) + sign * vp.At(i, 2);

@@ -180,7 +180,7 @@ GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh) {
 
 // ---- the public face ----
 
-std::unique_ptr<Renderer> Renderer::Create(Window& window, RendererDesc desc) {
+std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererDesc& desc) {
     auto impl = std::make_unique<Impl>();
     impl->window = &window;
     impl->gles = window.IsGles();

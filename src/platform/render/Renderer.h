@@ -40,7 +40,7 @@ struct RenderStats {
 class Renderer {
 public:
     // Null, with the reason logged, when the GL context lacks what drawing needs.
-    [[nodiscard]] static std::unique_ptr<Renderer> Create(Window& window, RendererDesc desc);
+    [[nodiscard]] static std::unique_ptr<Renderer> Create(Window& window, const RendererDesc& desc);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

@@ -113,13 +113,13 @@ Tween Scale(Transform& transform, float to, float duration) {
     return Scale(transform, Vector3{to, to, to}, duration);
 }
 
-Tween Fade(const Object& group, std::function<float()> getAlpha,
+Tween Fade(const Object& group, const std::function<float()>& getAlpha,
            std::function<void(float)> setAlpha, float to, float duration) {
-    return To(group, std::move(getAlpha), std::move(setAlpha), to, duration);
+    return To(group, getAlpha, std::move(setAlpha), to, duration);
 }
 
-Tween To(const Object& owner, std::function<float()> getter, std::function<void(float)> setter,
-         float to, float duration) {
+Tween To(const Object& owner, const std::function<float()>& getter,
+         std::function<void(float)> setter, float to, float duration) {
     assert(getter && setter && "a float tween needs a getter and a setter");
     if (!getter || !setter)
         return {};

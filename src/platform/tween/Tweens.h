@@ -60,14 +60,14 @@ Tween LookAt(Transform& transform, Vector3 worldPoint, float duration, Vector3 u
 Tween Scale(Transform& transform, Vector3 to, float duration);
 Tween Scale(Transform& transform, float to, float duration);
 // A panel group's alpha, through its getter and setter.
-Tween Fade(const Object& group, std::function<float()> getAlpha,
+Tween Fade(const Object& group, const std::function<float()>& getAlpha,
            std::function<void(float)> setAlpha, float to, float duration);
 template <AlphaGroup G>
 Tween Fade(G& group, float to, float duration);
 // Any float, read once through `getter`, written each step through `setter`;
 // the tween dies with `owner`, so the functions may touch what `owner` owns.
-Tween To(const Object& owner, std::function<float()> getter, std::function<void(float)> setter,
-         float to, float duration);
+Tween To(const Object& owner, const std::function<float()>& getter,
+         std::function<void(float)> setter, float to, float duration);
 // World position from where it is through each waypoint in turn, along straight
 // segments at an even speed over the whole length.
 Tween Path(Transform& transform, std::vector<Vector3> waypoints, float duration);

@@ -43,7 +43,8 @@ float Text::GetHorizontalAlignment() const {
 }
 
 float Text::GetVerticalAlignment() const {
-    return static_cast<float>(AnchorIndex(alignment_) / 3) * 0.5f;
+    const int row = AnchorIndex(alignment_) / 3;  // anchors run in rows of three
+    return static_cast<float>(row) * 0.5f;
 }
 
 }  // namespace Platform
