@@ -262,11 +262,11 @@ void RenderService::RenderFrame(Runtime& runtime) {
     window_.Present();
 }
 
-RenderService* InstallRenderer(Runtime& runtime, Window& window, RendererDesc desc,
+RenderService* InstallRenderer(Runtime& runtime, Window& window, const RendererDesc& desc,
                                bool everyFrame) {
     if (auto* existing = runtime.GetService<RenderService>())
         return existing;
-    std::unique_ptr<Renderer> renderer = Renderer::Create(window, std::move(desc));
+    std::unique_ptr<Renderer> renderer = Renderer::Create(window, desc);
     if (!renderer)
         return nullptr;
     RenderService& service =

@@ -81,7 +81,7 @@ private:
 // Creates the renderer for `window` and installs it; null when it cannot draw.
 // With `everyFrame` false no Render phase is added: the caller calls RenderFrame
 // for the frames it wants (a screenshot run draws only the frame it writes).
-RenderService* InstallRenderer(Runtime& runtime, Window& window, RendererDesc desc,
+RenderService* InstallRenderer(Runtime& runtime, Window& window, const RendererDesc& desc,
                                bool everyFrame = true);
 
 }  // namespace Platform
