@@ -3,24 +3,17 @@
 #include <cstdio>
 
 #include "app/Registration.h"
-#include "platform/animation/AnimationSystem.h"
 #include "platform/data/Validate.h"
-#include "platform/graphics/GraphicsTypes.h"
-#include "platform/tween/TweenEngine.h"
 
 namespace App {
 
 int RunValidation(const Options& options) {
+    // Registering the types also registers each kind's validator of its own files.
     RegisterAllTypes();
     Platform::AssetLibrary assets(options.assetsDir.empty() ? DefaultAssetsDir()
                                                             : options.assetsDir);
     assets.SetQuiet(true);
-    // Project settings, scenes, templates and levels first: the services' own files build on them.
-    (void)Platform::ValidateAssets(assets);
-    Platform::ValidateTweenSettings(assets);
-    Platform::ValidateAnimationAssets(assets);
-    Platform::ValidateGraphicsAssets(assets);
-    const Platform::LoadErrors& errors = assets.GetErrors();
+    const Platform::LoadErrors errors = Platform::ValidateAssets(assets);
     for (const Platform::LoadError& e : errors)
         std::printf("%s\n", e.ToString().c_str());
     if (errors.empty()) {

@@ -8,6 +8,7 @@
 #include "platform/animation/SplineFollower.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/Reflect.h"
+#include "platform/data/Validate.h"
 
 namespace Platform {
 
@@ -65,18 +66,7 @@ void InstallAnimation(Runtime& runtime) {
 }
 
 void ValidateAnimationAssets(AssetLibrary& assets) {
-    const std::filesystem::path dir = assets.GetRoot() / "animation";
-    std::error_code ec;
-    std::vector<std::string> files;
-    if (std::filesystem::is_directory(dir, ec)) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
-            if (entry.is_regular_file() && entry.path().extension() == ".json") {
-                files.push_back(entry.path().lexically_relative(assets.GetRoot()).generic_string());
-            }
-        }
-    }
-    std::sort(files.begin(), files.end());
-    for (const std::string& f : files) {
+    for (const std::string& f : assets.ListJsonFiles("animation")) {
         if (std::optional<Json> doc = assets.ReadJson(f)) {
             LoadErrors errors;
             (void)AnimatorController::Parse(*doc, f, errors);
@@ -88,6 +78,7 @@ void ValidateAnimationAssets(AssetLibrary& assets) {
 
 void RegisterAnimationTypes() {
     TypeRegistry::Instance().Register<Animator>("Animator");
+    AddAssetValidator("animation controllers", &ValidateAnimationAssets);
     TypeRegistry::Instance().Register<SplineFollower>("SplineFollower");
 }
 

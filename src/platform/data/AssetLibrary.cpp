@@ -1,5 +1,6 @@
 #include "platform/data/AssetLibrary.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -57,6 +58,20 @@ std::optional<Json> AssetLibrary::ReadJson(std::string_view path) {
         AddError({std::string(path), "", std::string("not valid JSON: ") + e.what()});
         return std::nullopt;
     }
+}
+
+std::vector<std::string> AssetLibrary::ListJsonFiles(std::string_view folder) const {
+    std::vector<std::string> files;
+    const std::filesystem::path dir = root_ / folder;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path().lexically_relative(root_).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 void AssetLibrary::LoadProjectSettings() {

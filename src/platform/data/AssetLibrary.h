@@ -34,6 +34,10 @@ public:
     // Reads an assets-relative JSON file, or records why not.
     std::optional<Json> ReadJson(std::string_view path);
 
+    // Every .json file under an assets folder (its subfolders too), as sorted
+    // assets-relative paths; none when the folder is absent.
+    [[nodiscard]] std::vector<std::string> ListJsonFiles(std::string_view folder) const;
+
     // "" when `path` is relative, stays inside the assets folder and exists.
     [[nodiscard]] std::string CheckAssetPath(std::string_view path) const;
     [[nodiscard]] std::filesystem::path Resolve(std::string_view path) const {

@@ -1,27 +1,38 @@
 #include "platform/data/Validate.h"
 
-#include <algorithm>
-#include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace Platform {
+
+namespace {
+
+std::vector<std::pair<std::string, std::function<void(AssetLibrary&)>>>& Validators() {
+    static std::vector<std::pair<std::string, std::function<void(AssetLibrary&)>>> validators;
+    return validators;
+}
+
+}  // namespace
+
+void AddAssetValidator(std::string name, std::function<void(AssetLibrary&)> validator) {
+    for (auto& [existing, v] : Validators()) {
+        if (existing == name) {
+            v = std::move(validator);
+            return;
+        }
+    }
+    Validators().emplace_back(std::move(name), std::move(validator));
+}
 
 LoadErrors ValidateAssets(AssetLibrary& assets) {
     assets.LoadProjectSettings();
     for (const char* folder : {"scenes", "templates", "levels"}) {
-        const std::filesystem::path dir = assets.GetRoot() / folder;
-        std::error_code ec;
-        if (!std::filesystem::is_directory(dir, ec))
-            continue;
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
-            if (entry.is_regular_file() && entry.path().extension() == ".json") {
-                files.push_back(entry.path().lexically_relative(assets.GetRoot()).generic_string());
-            }
-        }
-        std::sort(files.begin(), files.end());
-        for (const std::string& f : files)
+        for (const std::string& f : assets.ListJsonFiles(folder))
             (void)assets.LoadTemplate(f);
     }
+    // The kinds' own files build on the settings and templates read above.
+    for (const auto& [name, validate] : Validators())
+        validate(assets);
     return assets.GetErrors();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/Reflect.h"
+#include "platform/data/Validate.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/CharacterRig.h"
 #include "platform/graphics/DataFile.h"
@@ -20,24 +21,15 @@ void RegisterGraphicsTypes() {
     r.Register<MeshRenderer>("MeshRenderer");
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<CharacterRig>("CharacterRig");
+    AddAssetValidator("graphics data", &ValidateGraphicsAssets);
 }
 
 namespace {
 
 template <class F>
 void ForEachJson(AssetLibrary& assets, const char* folder, F&& f) {
-    const std::filesystem::path dir = assets.Resolve(folder);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec))
-        return;
-    std::vector<std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-        if (e.path().extension() == ".json")
-            files.push_back(std::string(folder) + "/" + e.path().filename().string());
-    }
-    std::sort(files.begin(), files.end());
-    for (const std::string& f2 : files)
-        f(f2);
+    for (const std::string& path : assets.ListJsonFiles(folder))
+        f(path);
 }
 
 }  // namespace

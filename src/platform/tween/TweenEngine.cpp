@@ -6,6 +6,7 @@
 
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/ProjectSettings.h"
+#include "platform/data/Validate.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
@@ -288,6 +289,8 @@ TweenEngine& InstallTweens(Runtime& runtime) {
     return engine;
 }
 
-void RegisterTweenTypes() {}
+void RegisterTweenTypes() {
+    AddAssetValidator("tween settings", &ValidateTweenSettings);
+}
 
 }  // namespace Platform
