@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/ExpectNear.h"
+
 #include "platform/graphics/Camera.h"
 #include "platform/math/Mathf.h"
 #include "platform/scene/Runtime.h"
@@ -9,11 +11,7 @@
 namespace Platform {
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using RoadguardTest::ExpectNear;
 
 class CameraTest : public ::testing::Test {
 protected:

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ExpectNear.h"
+
 #include "platform/scene/Runtime.h"
 
 namespace Platform {
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using RoadguardTest::ExpectNear;
 
 TEST(TransformTest, EulerAnglesRoundTripInTheEngineConvention) {
     const Vector3 cases[] = {{0, 0, 0},  {30, 0, 0},    {0, 90, 0},
