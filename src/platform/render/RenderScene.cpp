@@ -35,6 +35,9 @@ constexpr float kImpostorBelow = 60;      // tall: a character as three boxes
 constexpr float kTinyImpostorBelow = 25;  // tall: ... of eight corners each
 constexpr float kNoShadowBelow = 6;       // across: too small to see a shadow
 
+// Triangles of the CPU batch handed over between flushes.
+constexpr std::size_t kTrianglesPerFlush = 4000;
+
 void CopyMatrix(const Matrix4& m, float* out) {
     std::memcpy(out, m.m, sizeof(m.m));
 }
@@ -143,7 +146,6 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     GraphicsWorld& world = GraphicsWorld::Of(runtime);
     CollectRenderers(world, view);
     CollectRigs(world, view);
-    BatchOpaque(view);
     UploadInstances();
     DrawOpaque(view);
     DrawShadows(view);
@@ -256,14 +258,6 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
     }
 }
 
-void Renderer::Impl::BatchOpaque(const FrameView& view) {
-    SceneScratch& sc = *scratch;
-    std::sort(sc.opaque.begin(), sc.opaque.end(),
-              [](const OpaqueItem& a, const OpaqueItem& b) { return a.distance < b.distance; });
-    for (const OpaqueItem& o : sc.opaque)
-        cpuBatch.Add(*o.mesh, o.model, o.color, o.unlit, view.lighting, view.eye);
-}
-
 void Renderer::Impl::AddBlob(const FrameView& view, Vector3 centre, Vector3 half) {
     if (half.y < 0.025f)
         return;  // flat things (the ground itself) cast nothing
@@ -355,29 +349,55 @@ void Renderer::Impl::DrawOpaque(const FrameView& view) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
-    if (!cpuBatch.GetIndices().empty()) {
-        glUseProgram(batchProgram);
-        sc.currentProgram = batchProgram;
-        glUniformMatrix4fv(glGetUniformLocation(batchProgram, "uViewProj"), 1, GL_FALSE,
-                           view.viewProj.m);
-        glBindVertexArray(batchVao);
-        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(cpuBatch.GetVertices().size() * sizeof(BatchVertex)),
-                     cpuBatch.GetVertices().data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(cpuBatch.GetIndices().size() * sizeof(std::uint32_t)),
-                     cpuBatch.GetIndices().data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cpuBatch.GetIndices().size()),
-                       GL_UNSIGNED_INT, nullptr);
-        stats.triangles += static_cast<int>(cpuBatch.GetIndices().size() / 3);
-        ++stats.drawCalls;
-    }
+    DrawBatched(view);
     for (std::size_t i = 0; i < sc.usedBatches; ++i) {
         const InstanceBatch& b = sc.batches[i];
         if (!b.instances.empty())
             DrawInstances(b.mesh, b.texture, sc.batchStart[i], b.instances.size());
     }
+}
+
+// The CPU batch, nearest object first, handed over in flushed pieces: the software
+// rasteriser's threads fill the nearest objects' pixels while this thread
+// transforms and sets up the rest.
+void Renderer::Impl::DrawBatched(const FrameView& view) {
+    SceneScratch& sc = *scratch;
+    if (sc.opaque.empty())
+        return;
+    std::sort(sc.opaque.begin(), sc.opaque.end(),
+              [](const OpaqueItem& a, const OpaqueItem& b) { return a.distance < b.distance; });
+    glUseProgram(batchProgram);
+    sc.currentProgram = batchProgram;
+    glUniformMatrix4fv(glGetUniformLocation(batchProgram, "uViewProj"), 1, GL_FALSE,
+                       view.viewProj.m);
+    glBindVertexArray(batchVao);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+    for (const OpaqueItem& o : sc.opaque) {
+        cpuBatch.Add(*o.mesh, o.model, o.color, o.unlit, view.lighting, view.eye);
+        if (cpuBatch.GetIndices().size() >= kTrianglesPerFlush * 3) {
+            SubmitBatch();
+            glFlush();
+        }
+    }
+    SubmitBatch();
+}
+
+void Renderer::Impl::SubmitBatch() {
+    const auto& vertices = cpuBatch.GetVertices();
+    const auto& indices = cpuBatch.GetIndices();
+    if (!indices.empty()) {
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
+                       nullptr);
+        stats.triangles += static_cast<int>(indices.size() / 3);
+        ++stats.drawCalls;
+    }
+    cpuBatch.Clear();
 }
 
 void Renderer::Impl::DrawInstances(GpuMesh* mesh, unsigned texture, std::size_t first,

@@ -79,12 +79,13 @@ struct Renderer::Impl {
     void DrawScene(Runtime& runtime);
     void CollectRenderers(GraphicsWorld& world, const FrameView& view);
     void CollectRigs(GraphicsWorld& world, const FrameView& view);
-    void BatchOpaque(const FrameView& view);
     void AddBlob(const FrameView& view, Vector3 centre, Vector3 half);
     void AddInstance(GpuMesh* mesh, unsigned texture, const MeshInstance& instance,
                      bool transparent, float distance);
     void UploadInstances();
     void DrawOpaque(const FrameView& view);
+    void DrawBatched(const FrameView& view);
+    void SubmitBatch();
     void DrawShadows(const FrameView& view);
     void DrawTransparent();
     void DrawParticles(GraphicsWorld& world, const FrameView& view);
