@@ -151,20 +151,6 @@ void CharacterRig::BuildParts(float arms) {
                                                  Vector3::One() * k.headSize),
                              k.headColor};
 
-    impostor_[0] = {PrimitiveType::Box,
-                    root * Matrix4::TRS({0, k.legLength * 0.5f, 0}, Quaternion::Identity(),
-                                        {k.hipWidth + k.legThickness, k.legLength, k.legThickness}),
-                    k.legColor};
-    impostor_[1] = {
-        PrimitiveType::Box,
-        body * Matrix4::TRS({0, k.bodyHeight * 0.5f, 0}, Quaternion::Identity(),
-                            {k.bodyWidth + 2 * k.armThickness, k.bodyHeight, k.bodyDepth}),
-        k.bodyColor};
-    impostor_[2] = {PrimitiveType::Box,
-                    neck * Matrix4::TRS({0, k.headSize * 0.45f, 0}, Quaternion::Identity(),
-                                        Vector3::One() * (k.headSize * 0.85f)),
-                    k.headColor};
-
     // Arm length follows "Arms" without a clamp, as the reach does; a floor keeps it drawable.
     const float reach = 1 + p.Get(RigChannel::ArmsReach);
     const float armLen =

@@ -87,8 +87,6 @@ public:
         const {
         return parts_;
     }
-    // Three boxes (legs, body, head) that stand in for the figure far away.
-    [[nodiscard]] const std::array<RigPart, 3>& GetImpostorParts() const { return impostor_; }
     [[nodiscard]] const RigPose& GetPose() const { return pose_; }
     [[nodiscard]] const RigLook& GetLook() const { return *look_; }
     // World position of a hand: the far end of the arm.
@@ -125,7 +123,6 @@ private:
     Ref<Component> source_;
     bool resolved_ = false;
     std::array<RigPart, static_cast<std::size_t>(RigPartId::Count)> parts_{};
-    std::array<RigPart, 3> impostor_{};
     std::array<Vector3, 2> armTips_{};  // left, right, object space
 };
 

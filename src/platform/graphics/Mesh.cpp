@@ -11,16 +11,11 @@ namespace Platform {
 
 namespace {
 
-// Around the round primitives and pole to pole of a sphere, per detail level:
-// full is smooth at phone sizes, coarse is for objects a few dozen pixels
-// across, tiny for specks of a few pixels.
-constexpr int kSegmentsOf[] = {16, 8, 4};
-constexpr int kRingsOf[] = {8, 4, 2};
-constexpr int kDetails = 3;
+// Around the round primitives and pole to pole of a sphere: smooth at phone sizes.
+constexpr int kSegments = 16;
+constexpr int kRings = 8;
 
 struct Builder {
-    int segments = 16;
-    int rings = 8;
     std::vector<Vector3> p, n;
     std::vector<Vector2> uv;
     std::vector<std::uint32_t> idx;
@@ -61,29 +56,12 @@ void AddBox(Builder& b) {
     }
 }
 
-// Eight shared corners with normals along the diagonals: a box for specks, where
-// its shading can be soft and its vertices must be few.
-void AddSmoothBox(Builder& b) {
-    std::uint32_t c[8];
-    for (int i = 0; i < 8; ++i) {
-        const Vector3 p{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
-        c[i] = b.Vertex(p, p.Normalized(), {(i & 1) ? 1.0f : 0.0f, (i & 2) ? 1.0f : 0.0f});
-    }
-    b.Quad(c[0], c[2], c[6], c[4]);  // -x
-    b.Quad(c[1], c[5], c[7], c[3]);  // +x
-    b.Quad(c[0], c[4], c[5], c[1]);  // -y
-    b.Quad(c[2], c[3], c[7], c[6]);  // +y
-    b.Quad(c[0], c[1], c[3], c[2]);  // -z
-    b.Quad(c[4], c[6], c[7], c[5]);  // +z
-}
-
 // A surface of revolution about y from rings of (radius, height, normal radial, normal y).
 struct Ring {
     float radius, y, nr, ny;
 };
 
 void AddLathe(Builder& b, const std::vector<Ring>& rings) {
-    const int kSegments = b.segments;
     const auto first = static_cast<std::uint32_t>(b.p.size());
     for (std::size_t r = 0; r < rings.size(); ++r) {
         for (int s = 0; s <= kSegments; ++s) {
@@ -110,7 +88,6 @@ void AddLathe(Builder& b, const std::vector<Ring>& rings) {
 }
 
 void AddDisc(Builder& b, float y, float ny, float radius) {
-    const int kSegments = b.segments;
     const std::uint32_t centre = b.Vertex({0, y, 0}, {0, ny, 0}, {0.5f, 0.5f});
     const auto first = static_cast<std::uint32_t>(b.p.size());
     for (int s = 0; s <= kSegments; ++s) {
@@ -133,18 +110,11 @@ void AddHemisphereRings(std::vector<Ring>& rings, float radius, float cy, bool t
     }
 }
 
-std::shared_ptr<Mesh> Make(PrimitiveType type, MeshDetail detail) {
+std::shared_ptr<Mesh> Make(PrimitiveType type) {
     Builder b;
-    b.segments = kSegmentsOf[static_cast<int>(detail)];
-    b.rings = kRingsOf[static_cast<int>(detail)];
-    const int kRings = b.rings;
     switch (type) {
         case PrimitiveType::Box:
-            if (detail == MeshDetail::Tiny) {
-                AddSmoothBox(b);
-            } else {
-                AddBox(b);
-            }
+            AddBox(b);
             break;
         case PrimitiveType::Sphere: {
             std::vector<Ring> rings;
@@ -198,27 +168,23 @@ bool ParsePrimitiveType(std::string_view name, PrimitiveType& out) {
     return false;
 }
 
-std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type, MeshDetail detail) {
+std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
     static const auto cache = [] {
-        std::array<std::array<std::shared_ptr<const Mesh>, 5>, kDetails> c;
-        for (int d = 0; d < kDetails; ++d) {
-            for (int t = 0; t < 5; ++t) {
-                c[static_cast<std::size_t>(d)][static_cast<std::size_t>(t)] =
-                    Make(static_cast<PrimitiveType>(t), static_cast<MeshDetail>(d));
-            }
-        }
+        std::array<std::shared_ptr<const Mesh>, 5> c;
+        for (int t = 0; t < 5; ++t)
+            c[static_cast<std::size_t>(t)] = Make(static_cast<PrimitiveType>(t));
         return c;
     }();
-    return cache[static_cast<std::size_t>(detail)][static_cast<std::size_t>(type)];
+    return cache[static_cast<std::size_t>(type)];
 }
 
-std::shared_ptr<const Mesh> Mesh::DetailOf(const Mesh* mesh, MeshDetail detail) {
+std::optional<PrimitiveType> Mesh::PrimitiveOf(const Mesh* mesh) {
     for (int t = 0; t < 5; ++t) {
         const auto type = static_cast<PrimitiveType>(t);
         if (Primitive(type).get() == mesh)
-            return Primitive(type, detail);
+            return type;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 void Mesh::SetColors(std::vector<Color> colors) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,10 +19,6 @@
 namespace Platform {
 
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane };
-// Coarser primitives stand in for full ones on objects far from the camera:
-// coarse for a few dozen pixels across, tiny (a smooth-shaded box of eight
-// corners, an octahedron for a sphere) for specks.
-enum class MeshDetail { Full, Coarse, Tiny };
 
 // "Box", "Sphere", ... ; false for an unknown name.
 [[nodiscard]] bool ParsePrimitiveType(std::string_view name, PrimitiveType& out);
@@ -35,10 +32,9 @@ struct Bounds {
 
 class Mesh {
 public:
-    [[nodiscard]] static std::shared_ptr<const Mesh> Primitive(
-        PrimitiveType type, MeshDetail detail = MeshDetail::Full);
-    // The stand-in of a full primitive at `detail`, or null when `mesh` is not a primitive.
-    [[nodiscard]] static std::shared_ptr<const Mesh> DetailOf(const Mesh* mesh, MeshDetail detail);
+    [[nodiscard]] static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
+    // Which shared primitive `mesh` is, if it is one.
+    [[nodiscard]] static std::optional<PrimitiveType> PrimitiveOf(const Mesh* mesh);
 
     [[nodiscard]] std::size_t GetVertexCount() const { return positions_.size(); }
     [[nodiscard]] const std::vector<Vector3>& GetPositions() const { return positions_; }

@@ -26,14 +26,12 @@ namespace {
 
 using GlCommon::Offset;
 
-// Level of detail by size on screen, in pixels.
-constexpr float kCoarseBelow = 80;        // across: coarse round primitives
-constexpr float kTinyBelow = 30;          // across: tiny primitives
-constexpr float kCoarseRigBelow = 160;    // tall: a character of coarse parts
-constexpr float kBlockyRigBelow = 70;     // tall: a character of blocks
-constexpr float kImpostorBelow = 60;      // tall: a character as three boxes
-constexpr float kTinyImpostorBelow = 25;  // tall: ... of eight corners each
-constexpr float kNoShadowBelow = 6;       // across: too small to see a shadow
+// Boxes, spheres and capsules smaller on screen than this, in pixels, cast rays
+// (ImpostorBatch); larger ones, near the camera, are meshes, which cost the
+// rasteriser less per pixel and are few.
+constexpr float kRayCastBelow = 100;     // across
+constexpr float kRayCastRigBelow = 200;  // tall, for a character's parts
+constexpr float kNoShadowBelow = 6;      // across: too small to see a shadow
 
 // Triangles of the CPU batch handed over between flushes.
 constexpr std::size_t kTrianglesPerFlush = 4000;
@@ -108,6 +106,11 @@ FrameView MakeView(const Camera& camera, int screenHeight) {
     const float i = light ? light->intensity : 0.9f;
     v.lighting = {-v.lightDir, light ? light->color * Color(i, i, i, 1) : Color{i, i, i},
                   light ? light->ambientColor : Color{0.45f, 0.45f, 0.5f}};
+    const Transform& t = camera.GetTransform();
+    const Matrix4 proj = camera.GetProjectionMatrix();
+    v.impostor = {
+        v.viewProj,     v.eye,      t.GetRight() / proj.At(0, 0), t.GetUp() / proj.At(1, 1),
+        t.GetForward(), -v.lightDir};
     return v;
 }
 
@@ -142,6 +145,7 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     sc.shadowVertices.clear();
     sc.shadowIndices.clear();
     cpuBatch.Clear();
+    impostors.Clear();
 
     GraphicsWorld& world = GraphicsWorld::Of(runtime);
     CollectRenderers(world, view);
@@ -170,17 +174,22 @@ void Renderer::Impl::CollectRenderers(GraphicsWorld& world, const FrameView& vie
             ++stats.culled;
             continue;
         }
-        if (const float across = view.PixelSize(centre, 2 * half.Magnitude());
-            across < kCoarseBelow) {
-            const MeshDetail detail = across < kTinyBelow ? MeshDetail::Tiny : MeshDetail::Coarse;
-            if (auto lod = Mesh::DetailOf(mesh.get(), detail))
-                mesh = std::move(lod);
-        }
         const Material& mat = r->GetSharedMaterial();
         const unsigned tex = textures->Get(mat.texture.path).id;
+        const bool plain = !mat.IsTransparent() && tex == white;
         if (r->castShadows && !mat.IsTransparent())
             AddBlob(view, centre, half);
-        if (!mat.IsTransparent() && tex == white) {
+        const float across = view.PixelSize(centre, 2 * half.Magnitude());
+        if (plain && across < kRayCastBelow) {
+            const std::optional<PrimitiveType> type = Mesh::PrimitiveOf(mesh.get());
+            const std::optional<ImpostorShape> shape =
+                type ? ImpostorBatch::ShapeOf(*type) : std::nullopt;
+            if (shape && impostors.Add(*shape, m, mat.color, mat.unlit, view.impostor)) {
+                ++stats.instances;
+                continue;
+            }
+        }
+        if (plain) {
             scratch->opaque.push_back(
                 {(centre - view.eye).SqrMagnitude(), mesh.get(), m, mat.color, mat.unlit});
             ++stats.instances;
@@ -204,7 +213,6 @@ void Renderer::Impl::CollectRenderers(GraphicsWorld& world, const FrameView& vie
 
 void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
     const unsigned white = textures->White().id;
-    const Matrix4 capsuleToBox = Matrix4::TRS(Vector3::Zero(), Quaternion::Identity(), {1, 2, 1});
     for (CharacterRig* rig : world.rigs.Items()) {
         const Matrix4 objectMatrix = WorldMatrix(rig->GetTransform());
         const RigLook& look = rig->GetLook();
@@ -221,30 +229,26 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
         const Color tint = rig->GetTint();
         const bool opaque = tint.a >= 0.999f;
         const float tall = view.PixelSize(centre, 2 * half.y);
-        const bool impostor = tall < kImpostorBelow;
-        MeshDetail detail = tall < kCoarseRigBelow ? MeshDetail::Coarse : MeshDetail::Full;
-        if (impostor && tall < kTinyImpostorBelow)
-            detail = MeshDetail::Tiny;
-        // Between impostor and full size, limbs and body are blocks: a box has a fifth of a
-        // coarse capsule's triangles, and at that size the difference does not show.
-        const bool blocky = !impostor && tall < kBlockyRigBelow;
-        const auto parts = impostor ? std::span<const RigPart>(rig->GetImpostorParts())
-                                    : std::span<const RigPart>(rig->GetParts());
+        const bool rayCast = opaque && tall < kRayCastRigBelow;
         const float distance = (centre - view.eye).SqrMagnitude();
-        for (const RigPart& part : parts) {
-            const bool block = blocky && part.shape == PrimitiveType::Capsule;
-            const std::shared_ptr<const Mesh>& mesh =
-                Mesh::Primitive(block ? PrimitiveType::Box : part.shape, detail);
-            const Matrix4 model = objectMatrix * (block ? part.local * capsuleToBox : part.local);
+        for (const RigPart& part : rig->GetParts()) {
+            const Matrix4 model = objectMatrix * part.local;
+            const Color color = part.color * tint;
+            const std::optional<ImpostorShape> shape = ImpostorBatch::ShapeOf(part.shape);
+            if (rayCast && shape && impostors.Add(*shape, model, color, false, view.impostor)) {
+                ++stats.instances;
+                continue;
+            }
+            const std::shared_ptr<const Mesh>& mesh = Mesh::Primitive(part.shape);
             if (opaque) {
-                scratch->opaque.push_back({distance, mesh.get(), model, part.color * tint, false});
+                scratch->opaque.push_back({distance, mesh.get(), model, color, false});
                 ++stats.instances;
                 stats.vertices += static_cast<int>(mesh->GetVertexCount());
                 continue;
             }
             MeshInstance inst{};
             CopyMatrix(model, inst.model);
-            CopyColor(part.color * tint, inst.color);
+            CopyColor(color, inst.color);
             inst.uvScaleOffset[0] = inst.uvScaleOffset[1] = 1;
             AddInstance(Upload(mesh), white, inst, true, distance);
         }
@@ -349,6 +353,7 @@ void Renderer::Impl::DrawOpaque(const FrameView& view) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
+    DrawImpostors(view);
     DrawBatched(view);
     for (std::size_t i = 0; i < sc.usedBatches; ++i) {
         const InstanceBatch& b = sc.batches[i];
@@ -398,6 +403,64 @@ void Renderer::Impl::SubmitBatch() {
         ++stats.drawCalls;
     }
     cpuBatch.Clear();
+}
+
+void Renderer::Impl::DrawImpostors(const FrameView& view) {
+    const std::size_t count = impostors.GetCount();
+    if (count == 0)
+        return;
+    // Four texels an impostor, in rows of 1024.
+    constexpr int kRow = 1024;
+    const int texels = static_cast<int>(count * kImpostorFloats / 4);
+    const int full = texels / kRow, rest = texels % kRow;
+    const float* data = impostors.GetData().data();
+    glBindTexture(GL_TEXTURE_2D, impostorData);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kRow, full + (rest ? 1 : 0), 0, GL_RGBA, GL_FLOAT,
+                 nullptr);
+    if (full)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kRow, full, GL_RGBA, GL_FLOAT, data);
+    if (rest)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest, 1, GL_RGBA, GL_FLOAT,
+                        data + static_cast<std::ptrdiff_t>(full) * kRow * 4);
+
+    // View depth to window depth, as the projection maps it.
+    const Matrix4 proj = view.camera->GetProjectionMatrix();
+    const float depthA = 0.5f * proj.At(2, 2) + 0.5f, depthB = 0.5f * proj.At(2, 3);
+    const BatchLighting& l = view.lighting;
+    glBindVertexArray(impostorVao);
+    glBindBuffer(GL_ARRAY_BUFFER, impostorVbo);
+    const auto& vertices = impostors.GetVertices();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ImpostorVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    impostorIndices.clear();
+    for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
+        const auto& list = impostors.GetIndices(static_cast<ImpostorShape>(shape));
+        impostorIndices.insert(impostorIndices.end(), list.begin(), list.end());
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(impostorIndices.size() * sizeof(std::uint32_t)),
+                 impostorIndices.data(), GL_STREAM_DRAW);
+    std::size_t first = 0;
+    for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
+        const std::size_t n = impostors.GetIndices(static_cast<ImpostorShape>(shape)).size();
+        if (n == 0)
+            continue;
+        const unsigned p = impostorPrograms[shape];
+        glUseProgram(p);
+        glUniform2f(glGetUniformLocation(p, "uDepth"), depthA, depthB);
+        glUniform3f(glGetUniformLocation(p, "uLightColor"), l.light.r, l.light.g, l.light.b);
+        glUniform3f(glGetUniformLocation(p, "uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT,
+                       Offset(first * sizeof(std::uint32_t)));
+        // The rasteriser's threads start on this shape while this thread sets up the next.
+        glFlush();
+        ++stats.drawCalls;
+        first += n;
+        stats.triangles += static_cast<int>(n / 3);
+    }
+    scratch->currentProgram = 0;
+    stats.vertices += static_cast<int>(vertices.size());
+    glBindTexture(GL_TEXTURE_2D, textures->White().id);
 }
 
 void Renderer::Impl::DrawInstances(GpuMesh* mesh, unsigned texture, std::size_t first,

@@ -9,6 +9,7 @@
 
 #include "platform/graphics/Matrix4.h"
 #include "platform/render/CpuBatch.h"
+#include "platform/render/ImpostorBatch.h"
 #include "platform/render/RendererImpl.h"
 
 namespace Platform {
@@ -31,6 +32,7 @@ struct FrameView {
     Vector3 throwDir;       // where blobs fall from an object's centre, per unit of height
     float shadowStrength = 0.35f;
     BatchLighting lighting;
+    ImpostorView impostor;
 
     // Pixels across on screen of something `size` units across at `centre`.
     [[nodiscard]] float PixelSize(Vector3 centre, float size) const;

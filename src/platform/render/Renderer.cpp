@@ -38,12 +38,17 @@ Renderer::Impl::~Impl() {
     glDeleteBuffers(1, &quadVbo);
     glDeleteBuffers(1, &quadInstanceBuffer);
     glDeleteVertexArrays(1, &quadVao);
-    for (unsigned vao : {batchVao, shadowVao})
+    for (unsigned vao : {batchVao, shadowVao, impostorVao})
         glDeleteVertexArrays(1, &vao);
-    for (unsigned b : {batchVbo, batchIbo, shadowVbo, shadowIbo})
+    for (unsigned b : {batchVbo, batchIbo, shadowVbo, shadowIbo, impostorVbo, impostorIbo})
         glDeleteBuffers(1, &b);
+    glDeleteTextures(1, &impostorData);
     for (unsigned p : {meshProgram, texturedMeshProgram, shadowProgram, particleProgram, uiProgram,
                        batchProgram}) {
+        if (p)
+            glDeleteProgram(p);
+    }
+    for (unsigned p : impostorPrograms) {
         if (p)
             glDeleteProgram(p);
     }
@@ -63,6 +68,15 @@ bool Renderer::Impl::Init() {
     uiProgram = GlCommon::BuildProgram("ui", Shaders::kUiVertex, Shaders::kUiFragment, gles);
     batchProgram =
         GlCommon::BuildProgram("batch", Shaders::kBatchVertex, Shaders::kBatchFragment, gles);
+    for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
+        const std::string define = "#define SHAPE " + std::to_string(shape) + "\n";
+        impostorPrograms[shape] = GlCommon::BuildProgram("impostor", Shaders::kImpostorVertex,
+                                                         define + Shaders::kImpostorFragment, gles);
+        if (!impostorPrograms[shape])
+            return false;
+        glUseProgram(impostorPrograms[shape]);
+        glUniform1i(glGetUniformLocation(impostorPrograms[shape], "uData"), 0);
+    }
     if (!batchProgram || !meshProgram || !texturedMeshProgram || !shadowProgram ||
         !particleProgram || !uiProgram)
         return false;
@@ -101,6 +115,26 @@ bool Renderer::Impl::Init() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
                           Offset(3 * sizeof(float)));
+    glGenVertexArrays(1, &impostorVao);
+    glBindVertexArray(impostorVao);
+    glGenBuffers(1, &impostorVbo);
+    glGenBuffers(1, &impostorIbo);
+    glBindBuffer(GL_ARRAY_BUFFER, impostorVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impostorIbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImpostorVertex), Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ImpostorVertex),
+                          Offset(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribIPointer(2, 1, GL_UNSIGNED_INT, sizeof(ImpostorVertex),
+                           Offset(5 * sizeof(float)));
+    // Impostor data: float texels read whole, never filtered.
+    glGenTextures(1, &impostorData);
+    glBindTexture(GL_TEXTURE_2D, impostorData);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenVertexArrays(1, &shadowVao);
     glBindVertexArray(shadowVao);
     glGenBuffers(1, &shadowVbo);
@@ -110,11 +144,8 @@ bool Renderer::Impl::Init() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex), Offset(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex),
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex),
                           Offset(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex),
-                          Offset(5 * sizeof(float)));
     glBindVertexArray(0);
     textures = std::make_unique<GlCommon::TextureCache>(assetsRoot);
     scratch = std::make_unique<SceneScratch>();

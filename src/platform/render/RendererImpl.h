@@ -12,6 +12,7 @@
 #include "platform/graphics/Matrix4.h"
 #include "platform/math/Color.h"
 #include "platform/render/CpuBatch.h"
+#include "platform/render/ImpostorBatch.h"
 #include "platform/render/GlCommon.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UIEventSystem.h"
@@ -59,10 +60,15 @@ struct Renderer::Impl {
 
     unsigned meshProgram = 0, texturedMeshProgram = 0;
     unsigned shadowProgram = 0, particleProgram = 0, uiProgram = 0, batchProgram = 0;
+    unsigned impostorPrograms[kImpostorShapes] = {};
     // Streamed every frame: the CPU batch and the shadow quads.
     unsigned batchVao = 0, batchVbo = 0, batchIbo = 0;
     unsigned shadowVao = 0, shadowVbo = 0, shadowIbo = 0;
     CpuBatch cpuBatch;
+    // Shapes small on screen, drawn by casting rays; their data goes in a float texture.
+    ImpostorBatch impostors;
+    unsigned impostorVao = 0, impostorVbo = 0, impostorIbo = 0, impostorData = 0;
+    std::vector<std::uint32_t> impostorIndices;  // every shape's, as uploaded
     unsigned instanceBuffer = 0;
     unsigned quadVao = 0, quadVbo = 0, quadInstanceBuffer = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -86,6 +92,7 @@ struct Renderer::Impl {
     void DrawOpaque(const FrameView& view);
     void DrawBatched(const FrameView& view);
     void SubmitBatch();
+    void DrawImpostors(const FrameView& view);
     void DrawShadows(const FrameView& view);
     void DrawTransparent();
     void DrawParticles(GraphicsWorld& world, const FrameView& view);

@@ -76,27 +76,113 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// Impostors (ImpostorBatch): each pixel of a shape's screen rectangle casts the
+// camera's ray at the exact shape, in the shape's own space where it is a unit
+// box, sphere or capsule (SHAPE 0, 1 or 2), lights the hit as the mesh shaders
+// light vertices and writes its depth. Pixels that miss are discarded.
+inline constexpr const char* kImpostorVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec3 aDir;
+layout(location = 2) in uint aIndex;
+out vec3 vDir;
+flat out uint vIndex;
+void main() {
+    gl_Position = vec4(aPos, 0.0, 1.0);
+    vDir = aDir;
+    vIndex = aIndex;
+}
+)";
+
+inline constexpr const char* kImpostorFragment = R"(
+precision highp int;
+in vec3 vDir;  // the ray in the shape's space, one unit of it a unit of view depth
+flat in uint vIndex;
+uniform highp sampler2D uData;
+uniform vec2 uDepth;  // view depth z to window depth: uDepth.x + uDepth.y / z
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+
+vec4 Texel(int i) { return texelFetch(uData, ivec2(i & 1023, i >> 10), 0); }
+
+// The ray's parameter t where it meets a sphere of radius 0.5 at c, negative for a miss.
+float Ball(vec3 o, vec3 d, vec3 c) {
+    vec3 oc = o - c;
+    float a = dot(d, d), b = dot(oc, d), h = b * b - a * (dot(oc, oc) - 0.25);
+    return h >= 0.0 ? (-b - sqrt(h)) / a : -1.0;
+}
+
+// Where the ray (o, d) meets the shape first, negative for a miss; n is the outward
+// normal there (any length).
+float Hit(vec3 o, vec3 d, out vec3 n) {
+#if SHAPE == 0
+    vec3 safe = mix(d, vec3(1e-8), lessThan(abs(d), vec3(1e-8)));
+    vec3 t1 = (-0.5 - o) / safe, t2 = (0.5 - o) / safe;
+    vec3 tn = min(t1, t2), tf = max(t1, t2);
+    float enter = max(max(tn.x, tn.y), tn.z), leave = min(min(tf.x, tf.y), tf.z);
+    n = -sign(d) * step(tn.yzx, tn) * step(tn.zxy, tn);
+    return enter <= leave ? enter : -1.0;
+#elif SHAPE == 1
+    float t = Ball(o, d, vec3(0.0));
+    n = o + d * t;
+    return t;
+#else
+    // Radius 0.5 about the y axis, straight from y = -0.5 to 0.5, round ends beyond.
+    float a = dot(d.xz, d.xz), b = dot(o.xz, d.xz), h = b * b - a * (dot(o.xz, o.xz) - 0.25);
+    n = vec3(0.0);
+    if (h < 0.0)
+        return -1.0;  // wide of the cylinder the capsule lies in
+    float end = -d.y;  // looking along the axis: the end facing the eye
+    if (a > 1e-6 * dot(d, d)) {
+        float t = (-b - sqrt(h)) / a;
+        vec3 p = o + d * t;
+        if (abs(p.y) <= 0.5) {
+            n = vec3(p.x, 0.0, p.z);
+            return t;
+        }
+        end = p.y;
+    }
+    vec3 c = vec3(0.0, end > 0.0 ? 0.5 : -0.5, 0.0);
+    float t = Ball(o, d, c);
+    n = o + d * t - c;
+    return t;
+#endif
+}
+
+void main() {
+    int base = int(vIndex) * 4;
+    vec4 eye = Texel(base), light = Texel(base + 1), up = Texel(base + 2), scale = Texel(base + 3);
+    vec3 n;
+    float t = Hit(eye.xyz, vDir, n);
+    if (t <= 0.0)
+        discard;
+    gl_FragDepth = uDepth.x + uDepth.y / t;
+    float len = inversesqrt(max(dot(n * n, scale.xyz), 1e-20));
+    float wrap = clamp(dot(n, light.xyz) * len * 0.5 + 0.5, 0.0, 1.0);
+    vec3 albedo = vec3(light.w, up.w, scale.w);
+    vec3 lit = albedo * (uAmbient * (0.85 + 0.15 * dot(n, up.xyz) * len) +
+                         uLightColor * (wrap * wrap));
+    fragColor = vec4(mix(lit, albedo, eye.w), 1.0);
+}
+)";
+
 // Soft round shadows on the ground: quads built on the CPU, faded towards their rim.
 inline constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aLocal;
-layout(location = 2) in float aOpacity;
+layout(location = 1) in vec3 aLocal;  // place in the disc (-1..1), opacity
 uniform mat4 uViewProj;
-out vec2 vLocal;
-out float vOpacity;
+out vec3 vLocal;
 void main() {
     gl_Position = uViewProj * vec4(aPos, 1.0);
     vLocal = aLocal;
-    vOpacity = aOpacity;
 }
 )";
 
 inline constexpr const char* kShadowFragment = R"(
-in vec2 vLocal;
-in float vOpacity;
+in vec3 vLocal;
 out vec4 fragColor;
 void main() {
-    float a = vOpacity * (1.0 - smoothstep(0.4, 1.0, length(vLocal)));
+    float a = vLocal.z * (1.0 - smoothstep(0.4, 1.0, length(vLocal.xy)));
     fragColor = vec4(0.0, 0.0, 0.05, a);
 }
 )";

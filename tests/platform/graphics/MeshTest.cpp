@@ -13,34 +13,27 @@ TEST(MeshTest, PrimitivesHaveTheirSizesAndFaceOutwards) {
                                                        {PrimitiveType::Capsule, {1, 2, 1}},
                                                        {PrimitiveType::Cylinder, {1, 2, 1}},
                                                        {PrimitiveType::Plane, {10, 0, 10}}};
-    for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Tiny}) {
-        for (const auto& [type, size] : cases) {
-            SCOPED_TRACE(static_cast<int>(type) * 10 + static_cast<int>(detail));
-            const Mesh& m = *Mesh::Primitive(type, detail);
-            EXPECT_EQ(Mesh::DetailOf(Mesh::Primitive(type).get(), detail).get(), &m);
-            const Vector3 s = m.GetBounds().Size();
-            EXPECT_NEAR(s.x, size.x, 1e-4f);
-            EXPECT_NEAR(s.y, size.y, 1e-4f);
-            EXPECT_NEAR(s.z, size.z, 1e-4f);
-            ASSERT_EQ(m.GetIndices().size() % 3, 0u);
-            // Counter-clockwise on screen in a left-handed world: (b-a) x (c-a) points inwards,
-            // so it opposes the outward normal (and the vector from the centre).
-            const auto& p = m.GetPositions();
-            const auto& n = m.GetNormals();
-            for (std::size_t i = 0; i < m.GetIndices().size(); i += 3) {
-                const auto a = m.GetIndices()[i], b = m.GetIndices()[i + 1],
-                           c = m.GetIndices()[i + 2];
-                const Vector3 cr = Vector3::Cross(p[b] - p[a], p[c] - p[a]);
-                ASSERT_LE(Vector3::Dot(cr, n[a] + n[b] + n[c]), 1e-6f) << "triangle " << i / 3;
-            }
+    for (const auto& [type, size] : cases) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const Mesh& m = *Mesh::Primitive(type);
+        EXPECT_EQ(Mesh::PrimitiveOf(&m), type);
+        const Vector3 s = m.GetBounds().Size();
+        EXPECT_NEAR(s.x, size.x, 1e-4f);
+        EXPECT_NEAR(s.y, size.y, 1e-4f);
+        EXPECT_NEAR(s.z, size.z, 1e-4f);
+        ASSERT_EQ(m.GetIndices().size() % 3, 0u);
+        // Counter-clockwise on screen in a left-handed world: (b-a) x (c-a) points inwards,
+        // so it opposes the outward normal (and the vector from the centre).
+        const auto& p = m.GetPositions();
+        const auto& n = m.GetNormals();
+        for (std::size_t i = 0; i < m.GetIndices().size(); i += 3) {
+            const auto a = m.GetIndices()[i], b = m.GetIndices()[i + 1], c = m.GetIndices()[i + 2];
+            const Vector3 cr = Vector3::Cross(p[b] - p[a], p[c] - p[a]);
+            ASSERT_LE(Vector3::Dot(cr, n[a] + n[b] + n[c]), 1e-6f) << "triangle " << i / 3;
         }
     }
-    // Coarser means fewer vertices, down to eight corners for a tiny box.
-    EXPECT_LT(Mesh::Primitive(PrimitiveType::Sphere, MeshDetail::Tiny)->GetVertexCount(),
-              Mesh::Primitive(PrimitiveType::Sphere, MeshDetail::Coarse)->GetVertexCount());
-    EXPECT_LT(Mesh::Primitive(PrimitiveType::Sphere, MeshDetail::Coarse)->GetVertexCount(),
-              Mesh::Primitive(PrimitiveType::Sphere)->GetVertexCount());
-    EXPECT_EQ(Mesh::Primitive(PrimitiveType::Box, MeshDetail::Tiny)->GetVertexCount(), 8u);
+    Mesh copy = *Mesh::Primitive(PrimitiveType::Box);
+    EXPECT_EQ(Mesh::PrimitiveOf(&copy), std::nullopt);  // a copy may be changed: not shared
 }
 
 TEST(MeshTest, VertexColoursAreOnePerVertexOrNone) {

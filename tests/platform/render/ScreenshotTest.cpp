@@ -180,6 +180,49 @@ TEST_F(ScreenshotTest, RedBoxOnGreyPlane) {
     EXPECT_NEAR(sky.b, 230, 3);
 }
 
+// Far shapes are drawn by casting rays from a rectangle each: the pixels must
+// show the shape's own outline, hide what is behind it and be lit from the light.
+TEST_F(ScreenshotTest, SmallShapesShowTheirOwnOutlinesInDepthOrder) {
+    AddCameraAndLight();
+    AddMesh("Ground", PrimitiveType::Plane, {0, 0, 15}, {2, 1, 3}, {0.5f, 0.5f, 0.5f});
+    AddMesh("Ball", PrimitiveType::Sphere, {-3, 1, 20}, {2, 2, 2}, {1, 0, 0});
+    AddMesh("Pill", PrimitiveType::Capsule, {3, 1, 20}, {1, 1, 1}, {0, 0, 1});
+    AddMesh("Block", PrimitiveType::Box, {0, 0.5f, 18}, {1, 1, 1}, {0, 1, 0});
+    AddMesh("Behind", PrimitiveType::Sphere, {0, 1, 21}, {2, 2, 2}, {1, 1, 0});
+    Png png = RenderShot();
+    ASSERT_TRUE(png.Ok());
+    const Camera& cam = *Camera::Main();
+    auto at = [&](Vector3 world) {
+        const Vector3 p = cam.WorldToScreenPoint(world);
+        return png.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    auto isRed = [](Rgb c) { return c.r > 80 && c.g < 30 && c.b < 30; };
+    auto isBlue = [](Rgb c) { return c.b > 80 && c.r < 30 && c.g < 30; };  // not the sky
+    const Vector3 right = cam.GetTransform().GetRight(), up = cam.GetTransform().GetUp();
+
+    // Round: red well inside the ball's outline, not at the corner of its square.
+    const Vector3 ball{-3, 1, 20};
+    EXPECT_TRUE(isRed(at(ball)));
+    EXPECT_TRUE(isRed(at(ball + right * 0.8f)));
+    EXPECT_FALSE(isRed(at(ball + (right + up) * 0.85f)));
+    // Lit from above, as meshes are: its top brighter than its bottom.
+    EXPECT_GT(at(ball + up * 0.7f).r, at(ball - up * 0.7f).r + 30);
+    // The capsule: blue down its middle and into its round top, not at the top's corner.
+    EXPECT_TRUE(isBlue(at({3, 1, 20})));
+    EXPECT_TRUE(isBlue(at({3, 1.8f, 20})));
+    const Vector3 top = cam.WorldToScreenPoint({3, 2, 20});
+    const Vector3 side = cam.WorldToScreenPoint(Vector3{3, 1.5f, 20} + right * 0.5f);
+    EXPECT_FALSE(isBlue(png.At(static_cast<int>(side.x) - 2, static_cast<int>(top.y) + 2)));
+    // The box stands in front of the yellow ball: green where it covers it, yellow above.
+    const Rgb block = at({0, 0.5f, 18});
+    EXPECT_GT(block.g, 80);
+    EXPECT_LT(block.r, 40);
+    const Rgb behind = at({0, 1.8f, 21});
+    EXPECT_GT(behind.r, 80);
+    EXPECT_GT(behind.g, 80);
+    EXPECT_LT(behind.b, 40);
+}
+
 TEST_F(ScreenshotTest, PanelWithALabelAndFilledImagesOverTheScene) {
     AddCameraAndLight();
     AddMesh("Ground", PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f});

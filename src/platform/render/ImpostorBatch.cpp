@@ -1,0 +1,124 @@
+#include "platform/render/ImpostorBatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Platform {
+
+namespace {
+
+// Half extents of the unit primitives: the capsule is two units tall.
+Vector3 HalfExtents(ImpostorShape shape) {
+    return shape == ImpostorShape::Capsule ? Vector3{0.5f, 1, 0.5f} : Vector3{0.5f, 0.5f, 0.5f};
+}
+
+// The world-to-object matrix of an affine `model`: 3x3 part `a` (rows), translation `t`.
+bool Invert(const Matrix4& model, Vector3 (&a)[3], Vector3& t) {
+    const float m00 = model.At(0, 0), m01 = model.At(0, 1), m02 = model.At(0, 2);
+    const float m10 = model.At(1, 0), m11 = model.At(1, 1), m12 = model.At(1, 2);
+    const float m20 = model.At(2, 0), m21 = model.At(2, 1), m22 = model.At(2, 2);
+    const float c00 = m11 * m22 - m12 * m21, c01 = m12 * m20 - m10 * m22,
+                c02 = m10 * m21 - m11 * m20;
+    const float det = m00 * c00 + m01 * c01 + m02 * c02;
+    if (std::fabs(det) < 1e-12f)
+        return false;
+    const float k = 1.0f / det;
+    a[0] = Vector3{c00, m02 * m21 - m01 * m22, m01 * m12 - m02 * m11} * k;
+    a[1] = Vector3{c01, m00 * m22 - m02 * m20, m02 * m10 - m00 * m12} * k;
+    a[2] = Vector3{c02, m01 * m20 - m00 * m21, m00 * m11 - m01 * m10} * k;
+    const Vector3 p{model.At(0, 3), model.At(1, 3), model.At(2, 3)};
+    t = {-Vector3::Dot(a[0], p), -Vector3::Dot(a[1], p), -Vector3::Dot(a[2], p)};
+    return true;
+}
+
+Vector3 Apply(const Vector3 (&a)[3], Vector3 v) {
+    return {Vector3::Dot(a[0], v), Vector3::Dot(a[1], v), Vector3::Dot(a[2], v)};
+}
+
+}  // namespace
+
+std::optional<ImpostorShape> ImpostorBatch::ShapeOf(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Box:
+            return ImpostorShape::Box;
+        case PrimitiveType::Sphere:
+            return ImpostorShape::Sphere;
+        case PrimitiveType::Capsule:
+            return ImpostorShape::Capsule;
+        default:
+            return std::nullopt;
+    }
+}
+
+void ImpostorBatch::Clear() {
+    vertices_.clear();
+    for (auto& list : indices_)
+        list.clear();
+    data_.clear();
+}
+
+bool ImpostorBatch::Add(ImpostorShape shape, const Matrix4& model, Color color, bool unlit,
+                        const ImpostorView& view) {
+    // The screen rectangle of the shape's box: its eight corners, projected. In clip
+    // space a corner is the centre plus or minus each scaled axis.
+    const Matrix4 toClip = view.viewProj * model;
+    const Vector3 h = HalfExtents(shape);
+    float axis[3][4], centre[4];
+    for (int r = 0; r < 4; ++r) {
+        axis[0][r] = toClip.At(r, 0) * h.x;
+        axis[1][r] = toClip.At(r, 1) * h.y;
+        axis[2][r] = toClip.At(r, 2) * h.z;
+        centre[r] = toClip.At(r, 3);
+    }
+    float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
+    for (int corner = 0; corner < 8; ++corner) {
+        float c[4];
+        for (int r = 0; r < 4; ++r) {
+            c[r] = centre[r] + ((corner & 1) ? axis[0][r] : -axis[0][r]) +
+                   ((corner & 2) ? axis[1][r] : -axis[1][r]) +
+                   ((corner & 4) ? axis[2][r] : -axis[2][r]);
+        }
+        if (c[3] <= 0 || c[2] < -c[3])
+            return false;  // behind the eye or in front of the near plane
+        const float inv = 1 / c[3];
+        x0 = std::min(x0, c[0] * inv);
+        x1 = std::max(x1, c[0] * inv);
+        y0 = std::min(y0, c[1] * inv);
+        y1 = std::max(y1, c[1] * inv);
+    }
+    // Only the part on screen: pixels outside it do not exist.
+    x0 = std::max(x0, -1.0f);
+    y0 = std::max(y0, -1.0f);
+    x1 = std::min(x1, 1.0f);
+    y1 = std::min(y1, 1.0f);
+    Vector3 a[3], t;
+    if (x0 >= x1 || y0 >= y1 || !Invert(model, a, t))
+        return true;
+
+    const Vector3 eye = Apply(a, view.eye) + t;
+    const Vector3 light = Apply(a, view.towardLight);
+    const Vector3 up{a[0].y, a[1].y, a[2].y};
+    // For a rotation times a scale, |A^T n|^2 = sum (n_i / s_i)^2.
+    const Vector3 scale2{Vector3::Dot(model.GetColumn3(0), model.GetColumn3(0)),
+                         Vector3::Dot(model.GetColumn3(1), model.GetColumn3(1)),
+                         Vector3::Dot(model.GetColumn3(2), model.GetColumn3(2))};
+    const float d[kImpostorFloats] = {eye.x,        eye.y,        eye.z,        unlit ? 1.0f : 0.0f,
+                                      light.x,      light.y,      light.z,      color.r,
+                                      up.x,         up.y,         up.z,         color.g,
+                                      1 / scale2.x, 1 / scale2.y, 1 / scale2.z, color.b};
+    const auto index = static_cast<std::uint32_t>(GetCount());
+    data_.insert(data_.end(), std::begin(d), std::end(d));
+
+    const Vector3 ray0 = Apply(a, view.rayZ), rayX = Apply(a, view.rayX),
+                  rayY = Apply(a, view.rayY);
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}) {
+        const Vector3 dir = ray0 + rayX * x + rayY * y;
+        vertices_.push_back({x, y, dir.x, dir.y, dir.z, index});
+    }
+    auto& list = indices_[static_cast<std::size_t>(shape)];
+    list.insert(list.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    return true;
+}
+
+}  // namespace Platform
