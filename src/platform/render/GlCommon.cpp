@@ -80,6 +80,33 @@ void SetVec4Attributes(unsigned first, unsigned count, std::size_t stride, std::
     }
 }
 
+void StreamedMesh::Create() {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+}
+
+void StreamedMesh::Destroy() {
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    vao = vbo = ibo = 0;
+}
+
+void StreamedMesh::Upload(const void* vertices, std::size_t vertexBytes,
+                          const std::uint32_t* indices, std::size_t indexCount) const {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    // Respecified, not overwritten: a frame still being drawn keeps its own copy.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indexCount * sizeof(std::uint32_t)), indices,
+                 GL_STREAM_DRAW);
+}
+
 unsigned BuildProgram(std::string_view name, std::string_view vertex, std::string_view fragment,
                       bool gles) {
     const unsigned vs = Compile(name, GL_VERTEX_SHADER, vertex, gles);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace Platform::GlCommon {
 
@@ -19,6 +20,24 @@ namespace Platform::GlCommon {
 }
 // Points `count` vec4 attributes from `first` on at consecutive floats of the bound buffer.
 void SetVec4Attributes(unsigned first, unsigned count, std::size_t stride, std::size_t offset);
+
+// A vertex array whose vertices and indices are sent anew each frame.
+struct StreamedMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+
+    // Makes the array and its buffers and leaves all three bound, for the caller to
+    // lay out its attributes.
+    void Create();
+    void Destroy();
+    // Binds the array and replaces its buffers' contents.
+    void Upload(const void* vertices, std::size_t vertexBytes, const std::uint32_t* indices,
+                std::size_t indexCount) const;
+    template <class Vertex>
+    void Upload(const std::vector<Vertex>& vertices,
+                const std::vector<std::uint32_t>& indices) const {
+        Upload(vertices.data(), vertices.size() * sizeof(Vertex), indices.data(), indices.size());
+    }
+};
 
 // Compiles and links a program; the version header is chosen for GL 3.3 or GLES 3.0.
 // 0 (logged) on failure.

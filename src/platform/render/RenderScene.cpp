@@ -375,8 +375,6 @@ void Renderer::Impl::DrawBatched(const FrameView& view) {
     sc.currentProgram = batchProgram;
     glUniformMatrix4fv(glGetUniformLocation(batchProgram, "uViewProj"), 1, GL_FALSE,
                        view.viewProj.m);
-    glBindVertexArray(batchVao);
-    glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
     for (const OpaqueItem& o : sc.opaque) {
         cpuBatch.Add(*o.mesh, o.model, o.color, o.unlit, view.lighting, view.eye);
         if (cpuBatch.GetIndices().size() >= kTrianglesPerFlush * 3) {
@@ -391,12 +389,7 @@ void Renderer::Impl::SubmitBatch() {
     const auto& vertices = cpuBatch.GetVertices();
     const auto& indices = cpuBatch.GetIndices();
     if (!indices.empty()) {
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)),
-                     vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STREAM_DRAW);
+        batchMesh.Upload(vertices, indices);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
                        nullptr);
         stats.triangles += static_cast<int>(indices.size() / 3);
@@ -427,19 +420,13 @@ void Renderer::Impl::DrawImpostors(const FrameView& view) {
     const Matrix4 proj = view.camera->GetProjectionMatrix();
     const float depthA = 0.5f * proj.At(2, 2) + 0.5f, depthB = 0.5f * proj.At(2, 3);
     const BatchLighting& l = view.lighting;
-    glBindVertexArray(impostorVao);
-    glBindBuffer(GL_ARRAY_BUFFER, impostorVbo);
-    const auto& vertices = impostors.GetVertices();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ImpostorVertex)),
-                 vertices.data(), GL_STREAM_DRAW);
     impostorIndices.clear();
     for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
         const auto& list = impostors.GetIndices(static_cast<ImpostorShape>(shape));
         impostorIndices.insert(impostorIndices.end(), list.begin(), list.end());
     }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(impostorIndices.size() * sizeof(std::uint32_t)),
-                 impostorIndices.data(), GL_STREAM_DRAW);
+    const auto& vertices = impostors.GetVertices();
+    impostorMesh.Upload(vertices, impostorIndices);
     std::size_t first = 0;
     for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
         const std::size_t n = impostors.GetIndices(static_cast<ImpostorShape>(shape)).size();
@@ -500,14 +487,7 @@ void Renderer::Impl::DrawShadows(const FrameView& view) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -1);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(shadowVao);
-    glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(sc.shadowVertices.size() * sizeof(ShadowVertex)),
-                 sc.shadowVertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(sc.shadowIndices.size() * sizeof(std::uint32_t)),
-                 sc.shadowIndices.data(), GL_STREAM_DRAW);
+    shadowMesh.Upload(sc.shadowVertices, sc.shadowIndices);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sc.shadowIndices.size()), GL_UNSIGNED_INT,
                    nullptr);
     ++stats.drawCalls;

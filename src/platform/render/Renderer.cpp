@@ -38,10 +38,8 @@ Renderer::Impl::~Impl() {
     glDeleteBuffers(1, &quadVbo);
     glDeleteBuffers(1, &quadInstanceBuffer);
     glDeleteVertexArrays(1, &quadVao);
-    for (unsigned vao : {batchVao, shadowVao, impostorVao})
-        glDeleteVertexArrays(1, &vao);
-    for (unsigned b : {batchVbo, batchIbo, shadowVbo, shadowIbo, impostorVbo, impostorIbo})
-        glDeleteBuffers(1, &b);
+    for (GlCommon::StreamedMesh* m : {&batchMesh, &impostorMesh, &shadowMesh})
+        m->Destroy();
     glDeleteTextures(1, &impostorData);
     for (unsigned p : {meshProgram, texturedMeshProgram, shadowProgram, particleProgram, uiProgram,
                        batchProgram}) {
@@ -103,24 +101,15 @@ bool Renderer::Impl::Init() {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uTex"), 0);
     }
-    // Streamed geometry: the CPU batch (position, packed colour) and the shadow quads.
-    glGenVertexArrays(1, &batchVao);
-    glBindVertexArray(batchVao);
-    glGenBuffers(1, &batchVbo);
-    glGenBuffers(1, &batchIbo);
-    glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo);
+    // Streamed geometry: the CPU batch (position, packed colour), the impostors (corner,
+    // ray, index) and the shadow quads (position, place in the disc and opacity).
+    batchMesh.Create();
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), Offset(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
                           Offset(3 * sizeof(float)));
-    glGenVertexArrays(1, &impostorVao);
-    glBindVertexArray(impostorVao);
-    glGenBuffers(1, &impostorVbo);
-    glGenBuffers(1, &impostorIbo);
-    glBindBuffer(GL_ARRAY_BUFFER, impostorVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impostorIbo);
+    impostorMesh.Create();
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImpostorVertex), Offset(0));
     glEnableVertexAttribArray(1);
@@ -129,24 +118,19 @@ bool Renderer::Impl::Init() {
     glEnableVertexAttribArray(2);
     glVertexAttribIPointer(2, 1, GL_UNSIGNED_INT, sizeof(ImpostorVertex),
                            Offset(5 * sizeof(float)));
-    // Impostor data: float texels read whole, never filtered.
-    glGenTextures(1, &impostorData);
-    glBindTexture(GL_TEXTURE_2D, impostorData);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenVertexArrays(1, &shadowVao);
-    glBindVertexArray(shadowVao);
-    glGenBuffers(1, &shadowVbo);
-    glGenBuffers(1, &shadowIbo);
-    glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shadowIbo);
+    shadowMesh.Create();
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex), Offset(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex),
                           Offset(3 * sizeof(float)));
     glBindVertexArray(0);
+    // Impostor data: float texels read whole, never filtered.
+    glGenTextures(1, &impostorData);
+    glBindTexture(GL_TEXTURE_2D, impostorData);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
     textures = std::make_unique<GlCommon::TextureCache>(assetsRoot);
     scratch = std::make_unique<SceneScratch>();
     return true;

@@ -61,13 +61,12 @@ struct Renderer::Impl {
     unsigned meshProgram = 0, texturedMeshProgram = 0;
     unsigned shadowProgram = 0, particleProgram = 0, uiProgram = 0, batchProgram = 0;
     unsigned impostorPrograms[kImpostorShapes] = {};
-    // Streamed every frame: the CPU batch and the shadow quads.
-    unsigned batchVao = 0, batchVbo = 0, batchIbo = 0;
-    unsigned shadowVao = 0, shadowVbo = 0, shadowIbo = 0;
+    // Streamed every frame: the CPU batch, the impostors and the shadow quads.
+    GlCommon::StreamedMesh batchMesh, impostorMesh, shadowMesh;
     CpuBatch cpuBatch;
     // Shapes small on screen, drawn by casting rays; their data goes in a float texture.
     ImpostorBatch impostors;
-    unsigned impostorVao = 0, impostorVbo = 0, impostorIbo = 0, impostorData = 0;
+    unsigned impostorData = 0;
     std::vector<std::uint32_t> impostorIndices;  // every shape's, as uploaded
     unsigned instanceBuffer = 0;
     unsigned quadVao = 0, quadVbo = 0, quadInstanceBuffer = 0;
