@@ -37,6 +37,7 @@ namespace {
 constexpr int kObjects = 1000;
 constexpr int kFrames = 40;
 constexpr int kRuns = 5;
+constexpr int kRounds = 4;  // of both, taking turns
 
 // Walks every character, so the rigs are posed as in play.
 class Walker final : public Component, public AnimationSource {
@@ -256,7 +257,7 @@ int main(int argc, char** argv) {
     }
     // Alternate the two so drift in machine load hits both alike.
     double floorMs = 1e30, sceneMs = 1e30;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         floorMs = std::min(floorMs, BestMsPerFrame([&] { floor.Draw(w, h); }));
         sceneMs = std::min(sceneMs, BestMsPerFrame([&] { renderer->Render(*runtime); }));
     }
