@@ -26,10 +26,11 @@ void SetFilterWord(btCollisionObject& o, const ObjectRecord& r) {
     int word = r.layer & kFilterLayer;
     if (r.kind == ObjectRecord::Kind::Trigger)
         word |= kFilterTrigger;
-    if (r.body)
+    if (r.body) {
         word |= kFilterHasBody;
-    if (r.kind == ObjectRecord::Kind::Body && r.body->dynamic)
-        word |= kFilterDynamic;
+        if (r.kind == ObjectRecord::Kind::Body && r.body->dynamic)
+            word |= kFilterDynamic;
+    }
     o.setUserIndex(word);
     o.setUserIndex2(r.body ? r.body->id : -1);
 }

@@ -9,10 +9,9 @@ namespace Platform {
 
 namespace {
 
-// Colour channels to bytes; the channels are clamped to 0..1 first.
 std::uint32_t Pack(float r, float g, float b, float a) {
     auto byte = [](float v) {
-        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
     };
     return byte(r) | (byte(g) << 8) | (byte(b) << 16) | (byte(a) << 24);
 }
