@@ -35,6 +35,26 @@ Vector3 Apply(const Vector3 (&a)[3], Vector3 v) {
     return {Vector3::Dot(a[0], v), Vector3::Dot(a[1], v), Vector3::Dot(a[2], v)};
 }
 
+// Narrows a device-coordinate rectangle to a ball's, found from the eye's tangents
+// to it; a ball's box covers up to three times as many pixels.
+void NarrowToBall(const ImpostorView& view, Vector3 centre, float radius, float& x0, float& y0,
+                  float& x1, float& y1) {
+    const Vector3 d = centre - view.eye;
+    const float z = Vector3::Dot(d, view.rayZ);
+    if (z <= radius)
+        return;
+    const float z2 = z * z - radius * radius;
+    auto narrow = [&](Vector3 ray, float& lo, float& hi) {
+        const float tan = ray.Magnitude();
+        const float a = Vector3::Dot(d, ray) / tan;  // across the view, in world units
+        const float spread = radius * std::sqrt(a * a + z2);
+        lo = std::max(lo, (a * z - spread) / (z2 * tan));
+        hi = std::min(hi, (a * z + spread) / (z2 * tan));
+    };
+    narrow(view.rayX, x0, x1);
+    narrow(view.rayY, y0, y1);
+}
+
 }  // namespace
 
 std::optional<ImpostorShape> ImpostorBatch::ShapeOf(PrimitiveType type) {
@@ -85,6 +105,14 @@ bool ImpostorBatch::Add(ImpostorShape shape, const Matrix4& model, Color color, 
         x1 = std::max(x1, c[0] * inv);
         y0 = std::min(y0, c[1] * inv);
         y1 = std::max(y1, c[1] * inv);
+    }
+    if (shape == ImpostorShape::Sphere) {
+        const float radius =
+            0.5f * std::sqrt(std::max({Vector3::Dot(model.GetColumn3(0), model.GetColumn3(0)),
+                                       Vector3::Dot(model.GetColumn3(1), model.GetColumn3(1)),
+                                       Vector3::Dot(model.GetColumn3(2), model.GetColumn3(2))}));
+        NarrowToBall(view, {model.At(0, 3), model.At(1, 3), model.At(2, 3)}, radius, x0, y0, x1,
+                     y1);
     }
     // Only the part on screen: pixels outside it do not exist.
     x0 = std::max(x0, -1.0f);

@@ -86,6 +86,18 @@ TEST(ImpostorBatch, RectangleCoversTheShapeAndRaysLeadBackToTheCamera) {
     }
 }
 
+TEST(ImpostorBatch, ABallsRectangleIsNarrowerThanItsBoxs) {
+    const ImpostorView view = View();
+    const Matrix4 model = Matrix4::TRS({1, -0.5f, 6}, Quaternion::Euler(20, 45, 0), {1, 1, 1});
+    auto area = [&](ImpostorShape shape) {
+        ImpostorBatch batch;
+        EXPECT_TRUE(batch.Add(shape, model, Color::White(), false, view));
+        const auto& v = batch.GetVertices();
+        return (v[2].x - v[0].x) * (v[2].y - v[0].y);
+    };
+    EXPECT_LT(area(ImpostorShape::Sphere), 0.7f * area(ImpostorShape::Box));
+}
+
 TEST(ImpostorBatch, HandsBackWhatItCannotDrawAndSkipsWhatCannotBeSeen) {
     const ImpostorView view = View();
     ImpostorBatch batch;
