@@ -7,7 +7,9 @@
 namespace Platform {
 
 void Button::Reflect(TypeBuilder<Button>& t) {
-    t.Field("interactable", &Button::interactable_).Field("onClick", &Button::onClick_);
+    t.Field("interactable", &Button::interactable_)
+        .Field("onClick", &Button::onClick_)
+        .Field("pressedColor", &Button::pressedColor);
 }
 
 bool Button::IsClickable() const {

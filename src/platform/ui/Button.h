@@ -6,8 +6,11 @@
 // are all interactable and their combined alpha is above 0. A press on a button
 // that shows but is not interactable is still taken by the UI; it just does
 // nothing (a faded-out one takes no presses at all, see UIEventSystem).
+// While a press that went down on a clickable button is held, the graphic on
+// the button's own object is drawn with its colour times pressedColor.
 
 #include "platform/data/SceneEvent.h"
+#include "platform/math/Color.h"
 #include "platform/scene/Component.h"
 
 namespace Platform {
@@ -30,6 +33,8 @@ public:
     bool Click();
 
     void Awake() override;
+
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
 
 private:
     SceneEvent onClick_;

@@ -76,6 +76,9 @@ void UIEventSystem::UpdateLayout() {
 void UIEventSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
     out.clear();
     CollectElements(scratch_);
+    const Button* held = pressedButton_.Get();
+    if (held && !held->IsClickable())
+        held = nullptr;
     for (const Element& e : scratch_) {
         if (e.groups.alpha <= 0)
             continue;
@@ -83,6 +86,8 @@ void UIEventSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
         item.graphic = e.graphic;
         item.screenRect = e.screenRect;
         item.color = e.graphic->GetColor();
+        if (held && &e.graphic->GetGameObject() == &held->GetGameObject())
+            item.color = item.color * held->pressedColor;
         item.color.a *= e.groups.alpha;
         item.sortingOrder = e.sortingOrder;
         if (const auto* image = dynamic_cast<const Image*>(e.graphic)) {

@@ -192,6 +192,37 @@ TEST_F(EventSystemTest, AClickIsDownAndUpOnTheSameButton) {
     EXPECT_FALSE(Input::IsPointerOverUI());
 }
 
+TEST_F(EventSystemTest, AHeldButtonDrawsDarkerUntilReleased) {
+    Button& button = Make<Button>(*canvas_, "Play", {.size = {200, 80}});
+    Image& face = button.GetGameObject().AddComponent<Image>();
+    face.SetColor({0.2f, 0.8f, 0.4f});
+    Make<Image>(button.GetGameObject(), "Label", {.size = {40, 40}});
+    auto drawn = [this](const Graphic* g) {
+        std::vector<UiDrawItem> items;
+        ui_.BuildDrawList(items);
+        for (const UiDrawItem& i : items) {
+            if (i.graphic == g)
+                return i.color;
+        }
+        return Color::Black();
+    };
+    const Vector2 centre{270, 480};
+    const Color normal = drawn(&face);
+
+    Press(centre);
+    const Color held = drawn(&face);
+    EXPECT_NEAR(held.g, normal.g * button.pressedColor.g, 1e-5f);
+    EXPECT_EQ(held.a, normal.a);
+    Release(centre);
+    EXPECT_EQ(drawn(&face).g, normal.g);
+
+    // A button that would not click keeps its colour under the finger.
+    button.SetInteractable(false);
+    Press(centre);
+    EXPECT_EQ(drawn(&face).g, normal.g);
+    Release(centre);
+}
+
 TEST_F(EventSystemTest, AClickThatHidesItsButtonEndsThere) {
     // The menu's play button fades its panel out: a second tap finds nothing to click.
     CanvasGroup& menu = Make<CanvasGroup>(*canvas_, "Menu", Stretch());
