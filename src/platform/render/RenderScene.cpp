@@ -1,20 +1,18 @@
-// The scene passes of the renderer: gather what the camera sees (culled, at
-// the detail its size on screen needs), then draw the opaque geometry, the blob
-// shadows, the transparent surfaces back to front and the particles.
+// The scene pass of the renderer, first half: what the camera sees, culled and
+// sorted into the CPU batch, the impostors, the instanced batches and the blob
+// shadows (ScenePasses.cpp draws them).
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <span>
 
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/CharacterRig.h"
 #include "platform/graphics/GraphicsWorld.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
-#include "platform/graphics/ParticleSystem.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/RenderScene.h"
 #include "platform/render/Window.h"
@@ -24,17 +22,12 @@ namespace Platform {
 
 namespace {
 
-using GlCommon::Offset;
-
 // Boxes, spheres and capsules smaller on screen than this, in pixels, cast rays
 // (ImpostorBatch); larger ones, near the camera, are meshes, which cost the
 // rasteriser less per pixel and are few.
 constexpr float kRayCastBelow = 100;     // across
 constexpr float kRayCastRigBelow = 200;  // tall, for a character's parts
 constexpr float kNoShadowBelow = 6;      // across: too small to see a shadow
-
-// Triangles of the CPU batch handed over between flushes.
-constexpr std::size_t kTrianglesPerFlush = 4000;
 
 void CopyMatrix(const Matrix4& m, float* out) {
     std::memcpy(out, m.m, sizeof(m.m));
@@ -310,237 +303,6 @@ void Renderer::Impl::AddInstance(GpuMesh* mesh, unsigned texture, const MeshInst
         ++sc.usedBatches;
     }
     sc.batches[it->second].instances.push_back(instance);
-}
-
-// One upload of every instance: the batches, then the transparent ones back to front.
-void Renderer::Impl::UploadInstances() {
-    SceneScratch& sc = *scratch;
-    std::sort(
-        sc.transparent.begin(), sc.transparent.end(),
-        [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
-    sc.all.clear();
-    sc.batchStart.clear();
-    for (std::size_t i = 0; i < sc.usedBatches; ++i) {
-        sc.batchStart.push_back(sc.all.size());
-        sc.all.insert(sc.all.end(), sc.batches[i].instances.begin(), sc.batches[i].instances.end());
-    }
-    sc.transparentStart = sc.all.size();
-    for (const TransparentItem& t : sc.transparent)
-        sc.all.push_back(t.instance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sc.all.size() * sizeof(MeshInstance)),
-                 sc.all.empty() ? nullptr : sc.all.data(), GL_STREAM_DRAW);
-}
-
-// ---- drawing ----
-
-void Renderer::Impl::DrawOpaque(const FrameView& view) {
-    const BatchLighting& l = view.lighting;
-    for (unsigned p : {meshProgram, texturedMeshProgram}) {
-        glUseProgram(p);
-        glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, view.viewProj.m);
-        glUniform3f(glGetUniformLocation(p, "uLightDir"), view.lightDir.x, view.lightDir.y,
-                    view.lightDir.z);
-        glUniform3f(glGetUniformLocation(p, "uLightColor"), l.light.r, l.light.g, l.light.b);
-        glUniform3f(glGetUniformLocation(p, "uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
-    }
-    SceneScratch& sc = *scratch;
-    sc.currentProgram = texturedMeshProgram;
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glDisable(GL_BLEND);
-    DrawImpostors(view);
-    DrawBatched(view);
-    for (std::size_t i = 0; i < sc.usedBatches; ++i) {
-        const InstanceBatch& b = sc.batches[i];
-        if (!b.instances.empty())
-            DrawInstances(b.mesh, b.texture, sc.batchStart[i], b.instances.size());
-    }
-}
-
-// The CPU batch, nearest object first, handed over in flushed pieces: the software
-// rasteriser's threads fill the nearest objects' pixels while this thread
-// transforms and sets up the rest.
-void Renderer::Impl::DrawBatched(const FrameView& view) {
-    SceneScratch& sc = *scratch;
-    if (sc.opaque.empty())
-        return;
-    std::sort(sc.opaque.begin(), sc.opaque.end(),
-              [](const OpaqueItem& a, const OpaqueItem& b) { return a.distance < b.distance; });
-    glUseProgram(batchProgram);
-    sc.currentProgram = batchProgram;
-    glUniformMatrix4fv(glGetUniformLocation(batchProgram, "uViewProj"), 1, GL_FALSE,
-                       view.viewProj.m);
-    for (const OpaqueItem& o : sc.opaque) {
-        cpuBatch.Add(*o.mesh, o.model, o.color, o.unlit, view.lighting, view.eye);
-        if (cpuBatch.GetIndices().size() >= kTrianglesPerFlush * 3) {
-            SubmitBatch();
-            glFlush();
-        }
-    }
-    SubmitBatch();
-}
-
-void Renderer::Impl::SubmitBatch() {
-    const auto& vertices = cpuBatch.GetVertices();
-    const auto& indices = cpuBatch.GetIndices();
-    if (!indices.empty()) {
-        batchMesh.Upload(vertices, indices);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
-                       nullptr);
-        stats.triangles += static_cast<int>(indices.size() / 3);
-        ++stats.drawCalls;
-    }
-    cpuBatch.Clear();
-}
-
-void Renderer::Impl::DrawImpostors(const FrameView& view) {
-    const std::size_t count = impostors.GetCount();
-    if (count == 0)
-        return;
-    // Four texels an impostor, in rows of 1024.
-    constexpr int kRow = 1024;
-    const int texels = static_cast<int>(count * kImpostorFloats / 4);
-    const int full = texels / kRow, rest = texels % kRow;
-    const float* data = impostors.GetData().data();
-    glBindTexture(GL_TEXTURE_2D, impostorData);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kRow, full + (rest ? 1 : 0), 0, GL_RGBA, GL_FLOAT,
-                 nullptr);
-    if (full)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kRow, full, GL_RGBA, GL_FLOAT, data);
-    if (rest)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest, 1, GL_RGBA, GL_FLOAT,
-                        data + static_cast<std::ptrdiff_t>(full) * kRow * 4);
-
-    // View depth to window depth, as the projection maps it.
-    const Matrix4 proj = view.camera->GetProjectionMatrix();
-    const float depthA = 0.5f * proj.At(2, 2) + 0.5f, depthB = 0.5f * proj.At(2, 3);
-    const BatchLighting& l = view.lighting;
-    impostorIndices.clear();
-    for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
-        const auto& list = impostors.GetIndices(static_cast<ImpostorShape>(shape));
-        impostorIndices.insert(impostorIndices.end(), list.begin(), list.end());
-    }
-    const auto& vertices = impostors.GetVertices();
-    impostorMesh.Upload(vertices, impostorIndices);
-    std::size_t first = 0;
-    for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
-        const std::size_t n = impostors.GetIndices(static_cast<ImpostorShape>(shape)).size();
-        if (n == 0)
-            continue;
-        const unsigned p = impostorPrograms[shape];
-        glUseProgram(p);
-        glUniform2f(glGetUniformLocation(p, "uDepth"), depthA, depthB);
-        glUniform3f(glGetUniformLocation(p, "uLightColor"), l.light.r, l.light.g, l.light.b);
-        glUniform3f(glGetUniformLocation(p, "uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT,
-                       Offset(first * sizeof(std::uint32_t)));
-        // The rasteriser's threads start on this shape while this thread sets up the next.
-        glFlush();
-        ++stats.drawCalls;
-        first += n;
-        stats.triangles += static_cast<int>(n / 3);
-    }
-    scratch->currentProgram = 0;
-    stats.vertices += static_cast<int>(vertices.size());
-    glBindTexture(GL_TEXTURE_2D, textures->White().id);
-}
-
-void Renderer::Impl::DrawInstances(GpuMesh* mesh, unsigned texture, std::size_t first,
-                                   std::size_t count) {
-    SceneScratch& sc = *scratch;
-    const bool textured = texture != textures->White().id;
-    const unsigned program = textured ? texturedMeshProgram : meshProgram;
-    if (program != sc.currentProgram) {
-        glUseProgram(program);
-        sc.currentProgram = program;
-    }
-    glBindVertexArray(mesh->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    GlCommon::SetVec4Attributes(4, 7, sizeof(MeshInstance), first * sizeof(MeshInstance));
-    if (textured)
-        glBindTexture(GL_TEXTURE_2D, texture);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(count));
-    ++stats.drawCalls;
-    stats.instances += static_cast<int>(count);
-    stats.vertices += mesh->vertexCount * static_cast<int>(count);
-    stats.triangles += mesh->indexCount / 3 * static_cast<int>(count);
-}
-
-void Renderer::Impl::DrawShadows(const FrameView& view) {
-    SceneScratch& sc = *scratch;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    if (sc.shadowIndices.empty())
-        return;
-    glUseProgram(shadowProgram);
-    sc.currentProgram = shadowProgram;
-    glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uViewProj"), 1, GL_FALSE,
-                       view.viewProj.m);
-    // Drawn over the ground they lie on, without fighting it for depth.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -1);
-    glDisable(GL_CULL_FACE);
-    shadowMesh.Upload(sc.shadowVertices, sc.shadowIndices);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sc.shadowIndices.size()), GL_UNSIGNED_INT,
-                   nullptr);
-    ++stats.drawCalls;
-    stats.triangles += static_cast<int>(sc.shadowIndices.size() / 3);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_CULL_FACE);
-}
-
-void Renderer::Impl::DrawTransparent() {
-    // Blending on, depth writes off (from the shadow pass). Runs of the same mesh and
-    // texture in sorted order share a draw call.
-    SceneScratch& sc = *scratch;
-    const auto& t = sc.transparent;
-    std::size_t runStart = 0;
-    for (std::size_t i = 1; i <= t.size(); ++i) {
-        if (i == t.size() || t[i].mesh != t[runStart].mesh || t[i].texture != t[runStart].texture) {
-            DrawInstances(t[runStart].mesh, t[runStart].texture, sc.transparentStart + runStart,
-                          i - runStart);
-            runStart = i;
-        }
-    }
-}
-
-void Renderer::Impl::DrawParticles(GraphicsWorld& world, const FrameView& view) {
-    SceneScratch& sc = *scratch;
-    sc.particles.clear();
-    for (const ParticleSystem* ps : world.particles.Items()) {
-        for (const Particle& p : ps->GetParticles()) {
-            sc.particles.push_back({{p.position.x, p.position.y, p.position.z, p.size},
-                                    {p.color.r, p.color.g, p.color.b, p.color.a},
-                                    {p.spin, 0, 0, 0}});
-        }
-    }
-    if (sc.particles.empty())
-        return;
-    const Transform& ct = view.camera->GetTransform();
-    const Vector3 right = ct.GetRight(), up = ct.GetUp();
-    glUseProgram(particleProgram);
-    sc.currentProgram = particleProgram;
-    glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProj"), 1, GL_FALSE,
-                       view.viewProj.m);
-    glUniform3f(glGetUniformLocation(particleProgram, "uCamRight"), right.x, right.y, right.z);
-    glUniform3f(glGetUniformLocation(particleProgram, "uCamUp"), up.x, up.y, up.z);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(quadVao);
-    glBindBuffer(GL_ARRAY_BUFFER, quadInstanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(sc.particles.size() * sizeof(ParticleInstance)),
-                 sc.particles.data(), GL_STREAM_DRAW);
-    GlCommon::SetVec4Attributes(1, 3, sizeof(ParticleInstance), 0);
-    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(sc.particles.size()));
-    ++stats.drawCalls;
-    stats.instances += static_cast<int>(sc.particles.size());
 }
 
 }  // namespace Platform

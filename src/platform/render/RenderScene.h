@@ -1,6 +1,6 @@
 #pragma once
-// The scene pass's per-frame state, shared by Renderer.cpp (which owns it) and
-// RenderScene.cpp (which fills and draws it). No GL types.
+// The scene pass's per-frame state, shared by Renderer.cpp (which owns it),
+// RenderScene.cpp (which fills it) and ScenePasses.cpp (which draws it). No GL types.
 
 #include <array>
 #include <cstdint>

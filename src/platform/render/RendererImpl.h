@@ -79,8 +79,8 @@ struct Renderer::Impl {
     ~Impl();
     bool Init();
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
-    // The scene passes (RenderScene.cpp): clear, gather, then draw opaque, shadows,
-    // transparent and particles.
+    // The scene pass: clear, gather (RenderScene.cpp), then draw (ScenePasses.cpp) the
+    // impostors and opaque meshes, shadows, transparent surfaces and particles.
     void DrawScene(Runtime& runtime);
     void CollectRenderers(GraphicsWorld& world, const FrameView& view);
     void CollectRigs(GraphicsWorld& world, const FrameView& view);
