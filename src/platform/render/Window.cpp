@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "platform/log/Log.h"
 #include "platform/scene/Screen.h"
@@ -199,9 +201,15 @@ std::unique_ptr<Window> Window::Open(const WindowDesc& desc) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->window = CreateWithContext(desc, false, impl->context);
+    // ROADGUARD_GLES=1 asks for the phones' API on a desktop, to try the GLES path.
+    const char* esOnly = std::getenv("ROADGUARD_GLES");
+    std::string coreError = "not tried (ROADGUARD_GLES)";
+    if (!(esOnly && std::string_view(esOnly) == "1")) {
+        impl->window = CreateWithContext(desc, false, impl->context);
+        if (!impl->window)
+            coreError = SDL_GetError();
+    }
     if (!impl->window) {
-        const std::string coreError = SDL_GetError();
         impl->window = CreateWithContext(desc, true, impl->context);
         impl->gles = true;
         if (!impl->window) {
