@@ -70,22 +70,27 @@ void CpuBatch::Add(const Mesh& mesh, const Matrix4& model, Color color, bool unl
     }
     // Counter-clockwise is the front, as GL sees it: the test on world positions against
     // the eye is the one perspective projection makes, so the picture is the same.
+    // A mirroring model turns the winding over: its triangles are taken the other way
+    // round, so the outside still faces out.
+    const bool mirrored = Vector3::Dot(Vector3::Cross(model.GetColumn3(0), model.GetColumn3(1)),
+                                       model.GetColumn3(2)) < 0;
+    const std::size_t second = mirrored ? 2 : 1, third = mirrored ? 1 : 2;
     const auto& idx = mesh.GetIndices();
     const std::size_t first = indices_.size();
     indices_.resize(first + idx.size());
     std::uint32_t* dst = indices_.data() + first;
     for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
         const BatchVertex& a = out[idx[t]];
-        const BatchVertex& b = out[idx[t + 1]];
-        const BatchVertex& c = out[idx[t + 2]];
+        const BatchVertex& b = out[idx[t + second]];
+        const BatchVertex& c = out[idx[t + third]];
         const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
         const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
         const float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
         if (nx * (eye.x - a.x) + ny * (eye.y - a.y) + nz * (eye.z - a.z) >= 0)
             continue;
         dst[0] = base + idx[t];
-        dst[1] = base + idx[t + 1];
-        dst[2] = base + idx[t + 2];
+        dst[1] = base + idx[t + second];
+        dst[2] = base + idx[t + third];
         dst += 3;
     }
     indices_.resize(static_cast<std::size_t>(dst - indices_.data()));

@@ -20,7 +20,10 @@ bool Invert(const Matrix4& model, Vector3 (&a)[3], Vector3& t) {
     const float c00 = m11 * m22 - m12 * m21, c01 = m12 * m20 - m10 * m22,
                 c02 = m10 * m21 - m11 * m20;
     const float det = m00 * c00 + m01 * c01 + m02 * c02;
-    if (std::fabs(det) < 1e-12f)
+    // Flat, relative to the shape's size: its axes span next to no volume.
+    const float size = model.GetColumn3(0).Magnitude() * model.GetColumn3(1).Magnitude() *
+                       model.GetColumn3(2).Magnitude();
+    if (!(std::fabs(det) > 1e-6f * size))
         return false;
     const float k = 1.0f / det;
     a[0] = Vector3{c00, m02 * m21 - m01 * m22, m01 * m12 - m02 * m11} * k;
@@ -98,8 +101,8 @@ bool ImpostorBatch::Add(ImpostorShape shape, const Matrix4& model, Color color, 
                    ((corner & 2) ? axis[1][r] : -axis[1][r]) +
                    ((corner & 4) ? axis[2][r] : -axis[2][r]);
         }
-        if (c[3] <= 0 || c[2] < -c[3])
-            return false;  // behind the eye or in front of the near plane
+        if (c[3] <= 0 || c[2] < -c[3] || c[2] > c[3])
+            return false;  // behind the eye, or reaching past the near or far plane
         const float inv = 1 / c[3];
         x0 = std::min(x0, c[0] * inv);
         x1 = std::max(x1, c[0] * inv);
@@ -119,9 +122,11 @@ bool ImpostorBatch::Add(ImpostorShape shape, const Matrix4& model, Color color, 
     y0 = std::max(y0, -1.0f);
     x1 = std::min(x1, 1.0f);
     y1 = std::min(y1, 1.0f);
-    Vector3 a[3], t;
-    if (x0 >= x1 || y0 >= y1 || !Invert(model, a, t))
+    if (x0 >= x1 || y0 >= y1)
         return true;
+    Vector3 a[3], t;
+    if (!Invert(model, a, t))
+        return false;  // flat: its mesh draws it as the sheet it is
 
     const Vector3 eye = Apply(a, view.eye) + t;
     const Vector3 light = Apply(a, view.towardLight);

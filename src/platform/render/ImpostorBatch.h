@@ -51,8 +51,8 @@ public:
     void Clear();
     // Adds `shape` (a unit primitive) under `model`, a rotation times a scale, in `color`,
     // lit unless `unlit`. False, with nothing added, when part of it lies behind the near
-    // plane: the caller draws its mesh instead. A shape scaled flat or off screen adds
-    // nothing and counts as drawn.
+    // or far plane, or it is scaled flat: the caller draws its mesh instead. A shape off
+    // screen adds nothing and counts as drawn.
     bool Add(ImpostorShape shape, const Matrix4& model, Color color, bool unlit,
              const ImpostorView& view);
 

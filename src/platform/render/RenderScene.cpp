@@ -285,20 +285,21 @@ void Renderer::Impl::AddInstance(GpuMesh* mesh, unsigned texture, const MeshInst
                                  bool transparent, float distance) {
     if (!mesh)
         return;
+    const float* m = instance.model;
+    const Vector3 x{m[0], m[1], m[2]}, y{m[4], m[5], m[6]}, z{m[8], m[9], m[10]};
+    const InstanceKey key{mesh, texture, Vector3::Dot(Vector3::Cross(x, y), z) < 0};
     SceneScratch& sc = *scratch;
     if (transparent) {
-        sc.transparent.push_back({distance, mesh, texture, instance});
+        sc.transparent.push_back({distance, key, instance});
         return;
     }
-    const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(mesh) << 20) ^ texture;
     auto [it, fresh] = sc.batchIndex.try_emplace(key, sc.usedBatches);
     if (fresh) {
         // Keep a slot's vector (and its capacity) from an earlier frame.
         if (sc.usedBatches < sc.batches.size()) {
-            sc.batches[sc.usedBatches].mesh = mesh;
-            sc.batches[sc.usedBatches].texture = texture;
+            sc.batches[sc.usedBatches].key = key;
         } else {
-            sc.batches.push_back({mesh, texture, {}});
+            sc.batches.push_back({key, {}});
         }
         ++sc.usedBatches;
     }

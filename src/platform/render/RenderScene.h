@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -38,16 +39,30 @@ struct FrameView {
     [[nodiscard]] float PixelSize(Vector3 centre, float size) const;
 };
 
-struct InstanceBatch {
+// What instances share a draw call by: their mesh, texture and winding (a mirroring
+// model turns the winding over, so its front faces wind clockwise).
+struct InstanceKey {
     GpuMesh* mesh;
     unsigned texture;
+    bool mirrored;
+    bool operator==(const InstanceKey&) const = default;
+};
+
+struct InstanceKeyHash {
+    std::size_t operator()(const InstanceKey& k) const {
+        return std::hash<const void*>()(k.mesh) ^ (std::size_t{k.texture} << 1) ^
+               (k.mirrored ? 1u : 0u);
+    }
+};
+
+struct InstanceBatch {
+    InstanceKey key;
     std::vector<MeshInstance> instances;
 };
 
 struct TransparentItem {
     float distance;
-    GpuMesh* mesh;
-    unsigned texture;
+    InstanceKey key;
     MeshInstance instance;
 };
 
@@ -71,7 +86,7 @@ struct ParticleInstance {
 struct SceneScratch {
     std::vector<InstanceBatch> batches;  // the first usedBatches are this frame's
     std::size_t usedBatches = 0;
-    std::unordered_map<std::uint64_t, std::size_t> batchIndex;
+    std::unordered_map<InstanceKey, std::size_t, InstanceKeyHash> batchIndex;
     std::vector<TransparentItem> transparent;
     std::vector<OpaqueItem> opaque;
     std::vector<ShadowVertex> shadowVertices;

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/Mesh.h"
@@ -53,6 +54,11 @@ Renderer::Impl::~Impl() {
 }
 
 bool Renderer::Impl::Init() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view renderer = name ? name : "";
+    softwareRasteriser = renderer.find("llvmpipe") != std::string_view::npos ||
+                         renderer.find("softpipe") != std::string_view::npos ||
+                         renderer.find("SwiftShader") != std::string_view::npos;
     meshProgram =
         GlCommon::BuildProgram("mesh", Shaders::kMeshVertex, Shaders::kMeshFragment, gles);
     const std::string texturedVertex = std::string("#define TEXTURED\n") + Shaders::kMeshVertex;

@@ -24,6 +24,7 @@ class Mesh;
 class Window;
 struct FrameView;     // RenderScene.h
 struct SceneScratch;  // RenderScene.h
+struct InstanceKey;   // RenderScene.h
 
 struct GpuMesh {
     std::weak_ptr<const Mesh> source;
@@ -52,6 +53,10 @@ struct UiQuad {
 struct Renderer::Impl {
     Window* window = nullptr;  // owned by the app
     bool gles = false;
+    // Mesa's llvmpipe and the like: triangles are set up on this thread and pixels shaded
+    // on the rasteriser's own, which start on a piece of the frame when it is flushed. A
+    // phone's tiling GPU would store and reload its tiles at every flush, so only these get them.
+    bool softwareRasteriser = false;
     std::filesystem::path assetsRoot;
     std::unique_ptr<GlCommon::TextureCache> textures;
     std::unique_ptr<GlCommon::TextCache> text;
@@ -91,11 +96,12 @@ struct Renderer::Impl {
     void DrawOpaque(const FrameView& view);
     void DrawBatched(const FrameView& view);
     void SubmitBatch();
+    void FlushForSoftware() const;
     void DrawImpostors(const FrameView& view);
     void DrawShadows(const FrameView& view);
     void DrawTransparent();
     void DrawParticles(GraphicsWorld& world, const FrameView& view);
-    void DrawInstances(GpuMesh* mesh, unsigned texture, std::size_t first, std::size_t count);
+    void DrawInstances(const InstanceKey& key, std::size_t first, std::size_t count);
     // Fills `ui` from the runtime's canvases (RenderUi.cpp).
     void CollectUi(Runtime& runtime);
     void DrawUi();

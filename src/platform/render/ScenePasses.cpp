@@ -25,6 +25,11 @@ constexpr std::size_t kTrianglesPerFlush = 4000;
 
 }  // namespace
 
+void Renderer::Impl::FlushForSoftware() const {
+    if (softwareRasteriser)
+        glFlush();
+}
+
 // One upload of every instance: the batches, then the transparent ones back to front.
 void Renderer::Impl::UploadInstances() {
     SceneScratch& sc = *scratch;
@@ -69,7 +74,7 @@ void Renderer::Impl::DrawOpaque(const FrameView& view) {
     for (std::size_t i = 0; i < sc.usedBatches; ++i) {
         const InstanceBatch& b = sc.batches[i];
         if (!b.instances.empty())
-            DrawInstances(b.mesh, b.texture, sc.batchStart[i], b.instances.size());
+            DrawInstances(b.key, sc.batchStart[i], b.instances.size());
     }
 }
 
@@ -90,7 +95,7 @@ void Renderer::Impl::DrawBatched(const FrameView& view) {
         cpuBatch.Add(*o.mesh, o.model, o.color, o.unlit, view.lighting, view.eye);
         if (cpuBatch.GetIndices().size() >= kTrianglesPerFlush * 3) {
             SubmitBatch();
-            glFlush();
+            FlushForSoftware();
         }
     }
     SubmitBatch();
@@ -151,7 +156,7 @@ void Renderer::Impl::DrawImpostors(const FrameView& view) {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT,
                        Offset(first * sizeof(std::uint32_t)));
         // The rasteriser's threads start on this shape while this thread sets up the next.
-        glFlush();
+        FlushForSoftware();
         ++stats.drawCalls;
         first += n;
         stats.triangles += static_cast<int>(n / 3);
@@ -161,9 +166,10 @@ void Renderer::Impl::DrawImpostors(const FrameView& view) {
     glBindTexture(GL_TEXTURE_2D, textures->White().id);
 }
 
-void Renderer::Impl::DrawInstances(GpuMesh* mesh, unsigned texture, std::size_t first,
-                                   std::size_t count) {
+void Renderer::Impl::DrawInstances(const InstanceKey& key, std::size_t first, std::size_t count) {
     SceneScratch& sc = *scratch;
+    GpuMesh* mesh = key.mesh;
+    const unsigned texture = key.texture;
     const bool textured = texture != textures->White().id;
     const unsigned program = textured ? texturedMeshProgram : meshProgram;
     if (program != sc.currentProgram) {
@@ -175,8 +181,12 @@ void Renderer::Impl::DrawInstances(GpuMesh* mesh, unsigned texture, std::size_t 
     GlCommon::SetVec4Attributes(4, 7, sizeof(MeshInstance), first * sizeof(MeshInstance));
     if (textured)
         glBindTexture(GL_TEXTURE_2D, texture);
+    if (key.mirrored)
+        glFrontFace(GL_CW);
     glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
+    if (key.mirrored)
+        glFrontFace(GL_CCW);
     ++stats.drawCalls;
     stats.instances += static_cast<int>(count);
     stats.vertices += mesh->vertexCount * static_cast<int>(count);
@@ -208,15 +218,14 @@ void Renderer::Impl::DrawShadows(const FrameView& view) {
 }
 
 void Renderer::Impl::DrawTransparent() {
-    // Blending on, depth writes off (from the shadow pass). Runs of the same mesh and
-    // texture in sorted order share a draw call.
+    // Blending on, depth writes off (from the shadow pass). Runs of the same mesh, texture
+    // and winding in sorted order share a draw call.
     SceneScratch& sc = *scratch;
     const auto& t = sc.transparent;
     std::size_t runStart = 0;
     for (std::size_t i = 1; i <= t.size(); ++i) {
-        if (i == t.size() || t[i].mesh != t[runStart].mesh || t[i].texture != t[runStart].texture) {
-            DrawInstances(t[runStart].mesh, t[runStart].texture, sc.transparentStart + runStart,
-                          i - runStart);
+        if (i == t.size() || !(t[i].key == t[runStart].key)) {
+            DrawInstances(t[runStart].key, sc.transparentStart + runStart, i - runStart);
             runStart = i;
         }
     }

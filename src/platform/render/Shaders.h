@@ -105,15 +105,17 @@ out vec4 fragColor;
 
 vec4 Texel(int i) { return texelFetch(uData, ivec2(i & 1023, i >> 10), 0); }
 
-// The ray's parameter t where it meets a sphere of radius 0.5 at c, negative for a miss.
+const float MISS = -1e30;
+
+// The ray's parameter t where it meets a sphere of radius 0.5 at c, MISS for a miss.
 float Ball(vec3 o, vec3 d, vec3 c) {
     vec3 oc = o - c;
     float a = dot(d, d), b = dot(oc, d), h = b * b - a * (dot(oc, oc) - 0.25);
-    return h >= 0.0 ? (-b - sqrt(h)) / a : -1.0;
+    return h >= 0.0 ? (-b - sqrt(h)) / a : MISS;
 }
 
-// Where the ray (o, d) meets the shape first, negative for a miss; n is the outward
-// normal there (any length).
+// The ray's parameter t where the ray (o, d) meets the shape first (before o is
+// fine), MISS for a miss; n is the outward normal there (any length).
 float Hit(vec3 o, vec3 d, out vec3 n) {
 #if SHAPE == 0
     vec3 safe = mix(d, vec3(1e-8), lessThan(abs(d), vec3(1e-8)));
@@ -121,7 +123,7 @@ float Hit(vec3 o, vec3 d, out vec3 n) {
     vec3 tn = min(t1, t2), tf = max(t1, t2);
     float enter = max(max(tn.x, tn.y), tn.z), leave = min(min(tf.x, tf.y), tf.z);
     n = -sign(d) * step(tn.yzx, tn) * step(tn.zxy, tn);
-    return enter <= leave ? enter : -1.0;
+    return enter <= leave ? enter : MISS;
 #elif SHAPE == 1
     float t = Ball(o, d, vec3(0.0));
     n = o + d * t;
@@ -131,7 +133,7 @@ float Hit(vec3 o, vec3 d, out vec3 n) {
     float a = dot(d.xz, d.xz), b = dot(o.xz, d.xz), h = b * b - a * (dot(o.xz, o.xz) - 0.25);
     n = vec3(0.0);
     if (h < 0.0)
-        return -1.0;  // wide of the cylinder the capsule lies in
+        return MISS;  // wide of the cylinder the capsule lies in
     float end = -d.y;  // looking along the axis: the end facing the eye
     if (a > 1e-6 * dot(d, d)) {
         float t = (-b - sqrt(h)) / a;
@@ -152,8 +154,14 @@ float Hit(vec3 o, vec3 d, out vec3 n) {
 void main() {
     int base = int(vIndex) * 4;
     vec4 eye = Texel(base), light = Texel(base + 1), up = Texel(base + 2), scale = Texel(base + 3);
+    // From the ray's point nearest the shape's centre: seen from far off, the quadratics
+    // would otherwise subtract huge, nearly equal numbers and fray thin shapes.
+    float t0 = -dot(eye.xyz, vDir) / dot(vDir, vDir);
     vec3 n;
-    float t = Hit(eye.xyz, vDir, n);
+    float t = Hit(eye.xyz + vDir * t0, vDir, n);
+    if (t < -1e29)
+        discard;
+    t += t0;
     if (t <= 0.0)
         discard;
     gl_FragDepth = uDepth.x + uDepth.y / t;

@@ -101,19 +101,23 @@ TEST(ImpostorBatch, ABallsRectangleIsNarrowerThanItsBoxs) {
 TEST(ImpostorBatch, HandsBackWhatItCannotDrawAndSkipsWhatCannotBeSeen) {
     const ImpostorView view = View();
     ImpostorBatch batch;
-    // Reaching in front of the near plane, or behind the eye: the caller draws the mesh.
+    // Reaching in front of the near plane or past the far one, behind the eye, or flat: the
+    // caller draws the mesh.
     EXPECT_FALSE(batch.Add(ImpostorShape::Sphere,
                            Matrix4::TRS({0, 0, 0.5f}, Quaternion::Identity(), {1, 1, 1}),
                            Color::White(), false, view));
     EXPECT_FALSE(batch.Add(ImpostorShape::Box,
                            Matrix4::TRS({0, 0, -5}, Quaternion::Identity(), {1, 1, 1}),
                            Color::White(), false, view));
-    // Off to the side of the screen, or scaled flat: drawn, as nothing.
+    EXPECT_FALSE(batch.Add(ImpostorShape::Box,
+                           Matrix4::TRS({0, 0, 999.8f}, Quaternion::Identity(), {1, 1, 1}),
+                           Color::White(), false, view));
+    EXPECT_FALSE(batch.Add(ImpostorShape::Box,
+                           Matrix4::TRS({0, 0, 10}, Quaternion::Identity(), {1, 1, 0}),
+                           Color::White(), false, view));
+    // Off to the side of the screen: drawn, as nothing.
     EXPECT_TRUE(batch.Add(ImpostorShape::Box,
                           Matrix4::TRS({40, 0, 10}, Quaternion::Identity(), {1, 1, 1}),
-                          Color::White(), false, view));
-    EXPECT_TRUE(batch.Add(ImpostorShape::Capsule,
-                          Matrix4::TRS({0, 0, 10}, Quaternion::Identity(), {1, 0, 1}),
                           Color::White(), false, view));
     EXPECT_EQ(batch.GetCount(), 0u);
     EXPECT_TRUE(batch.GetVertices().empty());

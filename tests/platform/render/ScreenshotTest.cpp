@@ -223,6 +223,33 @@ TEST_F(ScreenshotTest, SmallShapesShowTheirOwnOutlinesInDepthOrder) {
     EXPECT_LT(behind.b, 40);
 }
 
+// A thin shape far away is a hard case for casting rays in its own space, where
+// the eye is as far off as the shape is thin: it must still come out whole.
+TEST_F(ScreenshotTest, ThinShapesFarAwayComeOutWhole) {
+    AddCameraAndLight();
+    const Vector3 sheet{-1.5f, 0.5f, 25}, disc{1.5f, 0.5f, 25};
+    AddMesh("Sheet", PrimitiveType::Capsule, sheet, {2, 0.5f, 0.02f}, {1, 0, 0});
+    AddMesh("Disc", PrimitiveType::Sphere, disc, {1.5f, 1.5f, 0.02f}, {0, 1, 0});
+    Png png = RenderShot();
+    ASSERT_TRUE(png.Ok());
+    const Camera& cam = *Camera::Main();
+    const Vector3 right = cam.GetTransform().GetRight(), up = cam.GetTransform().GetUp();
+    auto at = [&](Vector3 world) {
+        const Vector3 p = cam.WorldToScreenPoint(world);
+        return png.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    int holes = 0;
+    for (int i = -4; i <= 4; ++i) {
+        for (int j = -1; j <= 1; ++j) {
+            const Rgb a = at(sheet + right * (0.2f * i) + up * (0.15f * j));
+            holes += a.r > 60 && a.g < 30 && a.b < 30 ? 0 : 1;
+            const Rgb b = at(disc + right * (0.12f * i) + up * (0.15f * j));
+            holes += b.g > 60 && b.r < 30 && b.b < 30 ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(holes, 0);
+}
+
 TEST_F(ScreenshotTest, PanelWithALabelAndFilledImagesOverTheScene) {
     AddCameraAndLight();
     AddMesh("Ground", PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f});
@@ -352,6 +379,35 @@ TEST_F(ScreenshotTest, FadedBoxShowsThePlaneThroughIt) {
     EXPECT_GT(c.r, 50);
     EXPECT_GT(c.g, 30);
     EXPECT_LT(c.b, 30);
+}
+
+// A box scaled by -1 across x, placed where a plain one's mirror image is, must
+// look like that mirror image (the camera and light are symmetric about x = 0),
+// not inside out: opaque through the CPU batch, faded through the instanced path.
+TEST_F(ScreenshotTest, MirroredBoxesLookLikeMirrorImages) {
+    AddCameraAndLight();
+    AddMesh("Ground", PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f});
+    AddMesh("Plain", PrimitiveType::Box, {1.5f, 0.5f, 0}, {1, 1, 1}, {1, 0.5f, 0});
+    AddMesh("Mirrored", PrimitiveType::Box, {-1.5f, 0.5f, 0}, {-1, 1, 1}, {1, 0.5f, 0});
+    AddMesh("Faded", PrimitiveType::Box, {1.5f, 0.5f, 2.5f}, {1, 1, 1}, {0, 0.5f, 1, 0.6f});
+    AddMesh("Faded mirror", PrimitiveType::Box, {-1.5f, 0.5f, 2.5f}, {-1, 1, 1},
+            {0, 0.5f, 1, 0.6f});
+    Png png = RenderShot();
+    ASSERT_TRUE(png.Ok());
+    const Camera& cam = *Camera::Main();
+    for (const Vector3 box : {Vector3{1.5f, 0.5f, 0}, Vector3{1.5f, 0.5f, 2.5f}}) {
+        // The top, the front and the side facing the middle of each box.
+        for (const Vector3 face : {Vector3{0, 0.45f, 0}, Vector3{0, 0, -0.45f}, {-0.45f, 0, 0}}) {
+            const Vector3 p = cam.WorldToScreenPoint(box + face);
+            const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+            const Rgb plain = png.At(x, y), mirrored = png.At(png.Width() - 1 - x, y);
+            SCOPED_TRACE(testing::Message() << "box z " << box.z << " face " << face.x << ","
+                                            << face.y << "," << face.z);
+            EXPECT_NEAR(plain.r, mirrored.r, 4);
+            EXPECT_NEAR(plain.g, mirrored.g, 4);
+            EXPECT_NEAR(plain.b, mirrored.b, 4);
+        }
+    }
 }
 
 }  // namespace
