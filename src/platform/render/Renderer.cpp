@@ -109,27 +109,26 @@ bool Renderer::Impl::Init() {
     }
     // Streamed geometry: the CPU batch (position, packed colour), the impostors (corner,
     // ray, index) and the shadow quads (position, place in the disc and opacity).
+    // An attribute of `count` floats, `at` floats into a vertex of `stride` bytes.
+    auto floats = [](unsigned index, int count, std::size_t stride, std::size_t at) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                              Offset(at * sizeof(float)));
+    };
     batchMesh.Create();
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), Offset(0));
+    floats(0, 3, sizeof(BatchVertex), 0);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
                           Offset(3 * sizeof(float)));
     impostorMesh.Create();
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImpostorVertex), Offset(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ImpostorVertex),
-                          Offset(2 * sizeof(float)));
+    floats(0, 2, sizeof(ImpostorVertex), 0);
+    floats(1, 3, sizeof(ImpostorVertex), 2);
     glEnableVertexAttribArray(2);
     glVertexAttribIPointer(2, 1, GL_UNSIGNED_INT, sizeof(ImpostorVertex),
                            Offset(5 * sizeof(float)));
     shadowMesh.Create();
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex), Offset(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShadowVertex),
-                          Offset(3 * sizeof(float)));
+    floats(0, 3, sizeof(ShadowVertex), 0);
+    floats(1, 3, sizeof(ShadowVertex), 3);
     glBindVertexArray(0);
     // Impostor data: float texels read whole, never filtered.
     glGenTextures(1, &impostorData);
