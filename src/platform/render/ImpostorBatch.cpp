@@ -38,6 +38,38 @@ Vector3 Apply(const Vector3 (&a)[3], Vector3 v) {
     return {Vector3::Dot(a[0], v), Vector3::Dot(a[1], v), Vector3::Dot(a[2], v)};
 }
 
+// The device-coordinate rectangle of the box of half extents `h` under `toClip`:
+// its eight corners, projected (in clip space a corner is the centre plus or minus
+// each scaled axis). False when a corner is behind the eye or past the near or
+// far plane.
+bool BoxRect(const Matrix4& toClip, Vector3 h, float& x0, float& y0, float& x1, float& y1) {
+    float axis[3][4], centre[4];
+    for (int r = 0; r < 4; ++r) {
+        axis[0][r] = toClip.At(r, 0) * h.x;
+        axis[1][r] = toClip.At(r, 1) * h.y;
+        axis[2][r] = toClip.At(r, 2) * h.z;
+        centre[r] = toClip.At(r, 3);
+    }
+    x0 = y0 = 1;
+    x1 = y1 = -1;
+    for (int corner = 0; corner < 8; ++corner) {
+        float c[4];
+        for (int r = 0; r < 4; ++r) {
+            c[r] = centre[r] + ((corner & 1) ? axis[0][r] : -axis[0][r]) +
+                   ((corner & 2) ? axis[1][r] : -axis[1][r]) +
+                   ((corner & 4) ? axis[2][r] : -axis[2][r]);
+        }
+        if (c[3] <= 0 || c[2] < -c[3] || c[2] > c[3])
+            return false;
+        const float inv = 1 / c[3];
+        x0 = std::min(x0, c[0] * inv);
+        x1 = std::max(x1, c[0] * inv);
+        y0 = std::min(y0, c[1] * inv);
+        y1 = std::max(y1, c[1] * inv);
+    }
+    return true;
+}
+
 // Narrows a device-coordinate rectangle to a ball's, found from the eye's tangents
 // to it; a ball's box covers up to three times as many pixels.
 void NarrowToBall(const ImpostorView& view, Vector3 centre, float radius, float& x0, float& y0,
@@ -82,38 +114,16 @@ void ImpostorBatch::Clear() {
 
 bool ImpostorBatch::Add(ImpostorShape shape, const Matrix4& model, Color color, bool unlit,
                         const ImpostorView& view) {
-    // The screen rectangle of the shape's box: its eight corners, projected. In clip
-    // space a corner is the centre plus or minus each scaled axis.
-    const Matrix4 toClip = view.viewProj * model;
     const Vector3 h = HalfExtents(shape);
-    float axis[3][4], centre[4];
-    for (int r = 0; r < 4; ++r) {
-        axis[0][r] = toClip.At(r, 0) * h.x;
-        axis[1][r] = toClip.At(r, 1) * h.y;
-        axis[2][r] = toClip.At(r, 2) * h.z;
-        centre[r] = toClip.At(r, 3);
-    }
-    float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
-    for (int corner = 0; corner < 8; ++corner) {
-        float c[4];
-        for (int r = 0; r < 4; ++r) {
-            c[r] = centre[r] + ((corner & 1) ? axis[0][r] : -axis[0][r]) +
-                   ((corner & 2) ? axis[1][r] : -axis[1][r]) +
-                   ((corner & 4) ? axis[2][r] : -axis[2][r]);
-        }
-        if (c[3] <= 0 || c[2] < -c[3] || c[2] > c[3])
-            return false;  // behind the eye, or reaching past the near or far plane
-        const float inv = 1 / c[3];
-        x0 = std::min(x0, c[0] * inv);
-        x1 = std::max(x1, c[0] * inv);
-        y0 = std::min(y0, c[1] * inv);
-        y1 = std::max(y1, c[1] * inv);
-    }
+    float x0, y0, x1, y1;
+    if (!BoxRect(view.viewProj * model, h, x0, y0, x1, y1))
+        return false;  // behind the eye, or reaching past the near or far plane
+    // The squared scales along the shape's axes.
+    const Vector3 scale2{Vector3::Dot(model.GetColumn3(0), model.GetColumn3(0)),
+                         Vector3::Dot(model.GetColumn3(1), model.GetColumn3(1)),
+                         Vector3::Dot(model.GetColumn3(2), model.GetColumn3(2))};
     if (shape == ImpostorShape::Sphere) {
-        const float radius =
-            0.5f * std::sqrt(std::max({Vector3::Dot(model.GetColumn3(0), model.GetColumn3(0)),
-                                       Vector3::Dot(model.GetColumn3(1), model.GetColumn3(1)),
-                                       Vector3::Dot(model.GetColumn3(2), model.GetColumn3(2))}));
+        const float radius = 0.5f * std::sqrt(std::max({scale2.x, scale2.y, scale2.z}));
         NarrowToBall(view, {model.At(0, 3), model.At(1, 3), model.At(2, 3)}, radius, x0, y0, x1,
                      y1);
     }
@@ -132,9 +142,6 @@ bool ImpostorBatch::Add(ImpostorShape shape, const Matrix4& model, Color color, 
     const Vector3 light = Apply(a, view.towardLight);
     const Vector3 up{a[0].y, a[1].y, a[2].y};
     // For a rotation times a scale, |A^T n|^2 = sum (n_i / s_i)^2.
-    const Vector3 scale2{Vector3::Dot(model.GetColumn3(0), model.GetColumn3(0)),
-                         Vector3::Dot(model.GetColumn3(1), model.GetColumn3(1)),
-                         Vector3::Dot(model.GetColumn3(2), model.GetColumn3(2))};
     const float d[kImpostorFloats] = {eye.x,        eye.y,        eye.z,        unlit ? 1.0f : 0.0f,
                                       light.x,      light.y,      light.z,      color.r,
                                       up.x,         up.y,         up.z,         color.g,
