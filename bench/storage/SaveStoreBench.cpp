@@ -38,6 +38,15 @@ double Min(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
+// Every figure: milliseconds of real time, the fastest of five repetitions.
+void Measured(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(5)
+        ->ComputeStatistics("min", Min)
+        ->ReportAggregatesOnly();
+}
+
 void WriteAll(Platform::KeyValueStore& store, const std::vector<std::string>& keys) {
     for (int i = 0; i < kWrites; ++i)
         store.SetInt(keys[static_cast<std::size_t>(i)], i);
@@ -59,12 +68,7 @@ void BM_SaveStore1000CommittedWrites(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_SaveStore1000CommittedWrites)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Min)
-    ->ReportAggregatesOnly();
+BENCHMARK(BM_SaveStore1000CommittedWrites)->Apply(Measured);
 
 void BM_MemoryStore1000Writes(benchmark::State& state) {
     const auto keys = MakeKeys();
@@ -74,12 +78,7 @@ void BM_MemoryStore1000Writes(benchmark::State& state) {
     benchmark::DoNotOptimize(store.GetInt("priozes_1", 0));
     state.SetItemsProcessed(state.iterations() * kWrites);
 }
-BENCHMARK(BM_MemoryStore1000Writes)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Min)
-    ->ReportAggregatesOnly();
+BENCHMARK(BM_MemoryStore1000Writes)->Apply(Measured);
 
 void BM_SaveStore1000Reads(benchmark::State& state) {
     Platform::Log::SetConsoleLevel(Platform::Log::Level::Error);
@@ -101,12 +100,7 @@ void BM_SaveStore1000Reads(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_SaveStore1000Reads)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ComputeStatistics("min", Min)
-    ->ReportAggregatesOnly();
+BENCHMARK(BM_SaveStore1000Reads)->Apply(Measured);
 
 }  // namespace
 

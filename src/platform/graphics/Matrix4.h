@@ -31,6 +31,11 @@ struct Matrix4 {
         const std::size_t c = static_cast<std::size_t>(col) * 4;
         return {m[c], m[c + 1], m[c + 2]};
     }
+    // Whether the 3x3 part turns space inside out (an odd number of negative scales),
+    // which turns a mesh's winding over.
+    [[nodiscard]] bool Mirrors() const {
+        return Vector3::Dot(Vector3::Cross(GetColumn3(0), GetColumn3(1)), GetColumn3(2)) < 0;
+    }
     // Inverse of a rigid pose with positive scale (cheaper and exact enough for views).
     [[nodiscard]] Matrix4 InverseAffine() const;
 };

@@ -72,8 +72,7 @@ void CpuBatch::Add(const Mesh& mesh, const Matrix4& model, Color color, bool unl
     // the eye is the one perspective projection makes, so the picture is the same.
     // A mirroring model turns the winding over: its triangles are taken the other way
     // round, so the outside still faces out.
-    const bool mirrored = Vector3::Dot(Vector3::Cross(model.GetColumn3(0), model.GetColumn3(1)),
-                                       model.GetColumn3(2)) < 0;
+    const bool mirrored = model.Mirrors();
     const std::size_t second = mirrored ? 2 : 1, third = mirrored ? 1 : 2;
     const auto& idx = mesh.GetIndices();
     const std::size_t first = indices_.size();

@@ -87,7 +87,8 @@ Matrix4 WorldMatrix(const Transform& t) {
 FrameView MakeView(const Camera& camera, int screenHeight) {
     FrameView v;
     v.camera = &camera;
-    v.viewProj = camera.GetProjectionMatrix() * camera.GetViewMatrix();
+    const Matrix4 proj = camera.GetProjectionMatrix();
+    v.viewProj = proj * camera.GetViewMatrix();
     v.planes = FrustumPlanes(v.viewProj);
     v.eye = camera.GetTransform().GetPosition();
     v.pixelsAtOne = static_cast<float>(screenHeight) /
@@ -100,7 +101,6 @@ FrameView MakeView(const Camera& camera, int screenHeight) {
     v.lighting = {-v.lightDir, light ? light->color * Color(i, i, i, 1) : Color{i, i, i},
                   light ? light->ambientColor : Color{0.45f, 0.45f, 0.5f}};
     const Transform& t = camera.GetTransform();
-    const Matrix4 proj = camera.GetProjectionMatrix();
     v.impostor = {
         v.viewProj,     v.eye,      t.GetRight() / proj.At(0, 0), t.GetUp() / proj.At(1, 1),
         t.GetForward(), -v.lightDir};
@@ -285,9 +285,9 @@ void Renderer::Impl::AddInstance(GpuMesh* mesh, unsigned texture, const MeshInst
                                  bool transparent, float distance) {
     if (!mesh)
         return;
-    const float* m = instance.model;
-    const Vector3 x{m[0], m[1], m[2]}, y{m[4], m[5], m[6]}, z{m[8], m[9], m[10]};
-    const InstanceKey key{mesh, texture, Vector3::Dot(Vector3::Cross(x, y), z) < 0};
+    Matrix4 model;
+    std::memcpy(model.m, instance.model, sizeof(model.m));
+    const InstanceKey key{mesh, texture, model.Mirrors()};
     SceneScratch& sc = *scratch;
     if (transparent) {
         sc.transparent.push_back({distance, key, instance});

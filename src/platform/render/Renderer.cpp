@@ -67,11 +67,11 @@ bool Renderer::Impl::Init() {
         GlCommon::BuildProgram("textured mesh", texturedVertex, texturedFragment, gles);
     shadowProgram =
         GlCommon::BuildProgram("shadow", Shaders::kShadowVertex, Shaders::kShadowFragment, gles);
-    particleProgram = GlCommon::BuildProgram("particle", Shaders::kParticleVertex,
-                                             Shaders::kParticleFragment, gles);
+    particleProgram =
+        GlCommon::BuildProgram("particle", Shaders::kParticleVertex, Shaders::kColorFragment, gles);
     uiProgram = GlCommon::BuildProgram("ui", Shaders::kUiVertex, Shaders::kUiFragment, gles);
     batchProgram =
-        GlCommon::BuildProgram("batch", Shaders::kBatchVertex, Shaders::kBatchFragment, gles);
+        GlCommon::BuildProgram("batch", Shaders::kBatchVertex, Shaders::kColorFragment, gles);
     for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
         const std::string define = "#define SHAPE " + std::to_string(shape) + "\n";
         impostorPrograms[shape] = GlCommon::BuildProgram("impostor", Shaders::kImpostorVertex,

@@ -70,7 +70,8 @@ void main() {
 }
 )";
 
-inline constexpr const char* kBatchFragment = R"(
+// The fragment shader of the CPU batch and the particles: the interpolated colour.
+inline constexpr const char* kColorFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
@@ -213,12 +214,6 @@ void main() {
     gl_Position = uViewProj * vec4(p, 1.0);
     vColor = iColor;
 }
-)";
-
-inline constexpr const char* kParticleFragment = R"(
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
 )";
 
 // UI quads in pixels: sprites, plain rectangles, labels, radial fills.
