@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "platform/data/AssetLibrary.h"
-#include "platform/graphics/AnimationSource.h"
-#include "platform/graphics/Camera.h"
-#include "platform/graphics/CharacterRig.h"
-#include "platform/graphics/Light.h"
-#include "platform/graphics/MeshRenderer.h"
+#include "platform/visual/AnimationSource.h"
+#include "platform/visual/Camera.h"
+#include "platform/visual/CharacterRig.h"
+#include "platform/visual/Light.h"
+#include "platform/visual/MeshRenderer.h"
 #include "platform/log/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"

@@ -13,7 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Screen.h"
-#include "platform/services/Analytics.h"
+#include "platform/device/Analytics.h"
 
 namespace App {
 

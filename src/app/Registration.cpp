@@ -5,14 +5,14 @@
 #include "app/GameHost.h"
 #include "core/GameTypes.h"
 #include "platform/animation/AnimationSystem.h"
-#include "platform/graphics/GraphicsTypes.h"
+#include "platform/visual/VisualTypes.h"
 #include "platform/input/PointerInput.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/Haptics.h"
-#include "platform/services/Services.h"
+#include "platform/device/Analytics.h"
+#include "platform/device/Haptics.h"
+#include "platform/device/DeviceTypes.h"
 #include "platform/storage/SaveStore.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/ui/UIEventSystem.h"
@@ -26,9 +26,9 @@ std::string DefaultAssetsDir() {
 }
 
 void RegisterAllTypes() {
-    Platform::RegisterGraphicsTypes();
+    Platform::RegisterVisualTypes();
     Platform::RegisterStorageTypes();
-    Platform::RegisterServicesTypes();
+    Platform::RegisterDeviceTypes();
     Platform::RegisterInputTypes();
     Platform::RegisterUiTypes();
     Platform::RegisterTweenTypes();

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <numeric>
 
-#include "platform/services/AnalyticsJson.h"
+#include "platform/device/AnalyticsJson.h"
 
 namespace App {
 

@@ -6,7 +6,7 @@
 #include "core/SaveLoadManager.h"
 #include "platform/data/Reflect.h"
 #include "platform/log/Log.h"
-#include "platform/services/Analytics.h"
+#include "platform/device/Analytics.h"
 #include "platform/tween/Tweens.h"
 #include "ui/UIManager.h"
 

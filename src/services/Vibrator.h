@@ -4,7 +4,7 @@
 // the copy each reloaded scene brings removes itself. Its operations have no
 // caller in the game's code: they are there for scene events and tools.
 
-#include "platform/services/Haptics.h"
+#include "platform/device/Haptics.h"
 #include "platform/scene/Component.h"
 
 namespace Platform {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/graphics/Mesh.h"
-#include "platform/graphics/MeshRenderer.h"
+#include "platform/visual/Mesh.h"
+#include "platform/visual/MeshRenderer.h"
 
 namespace Velmo::Extentions::Colors {
 

@@ -1,7 +1,7 @@
 #include "ui/CanvasFixer.h"
 
 #include "platform/data/Reflect.h"
-#include "platform/graphics/Camera.h"
+#include "platform/visual/Camera.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Screen.h"
 #include "platform/ui/CanvasScaler.h"

@@ -22,12 +22,12 @@
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/Json.h"
 #include "platform/data/ProjectSettings.h"
-#include "platform/graphics/GraphicsTypes.h"
+#include "platform/visual/VisualTypes.h"
 #include "platform/input/PointerInput.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Screen.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/Haptics.h"
+#include "platform/device/Analytics.h"
+#include "platform/device/Haptics.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "platform/storage/SaveStore.h"
 #include "platform/tween/TweenEngine.h"
@@ -62,7 +62,7 @@ protected:
     // frame (the start hooks: the level is made and the main menu begins to fade in).
     void Load(std::unique_ptr<Platform::HapticDevice> device = Platform::MakeNoHapticDevice()) {
         Platform::Screen::SetSize(screenWidth, screenHeight);
-        Platform::RegisterGraphicsTypes();
+        Platform::RegisterVisualTypes();
         Platform::RegisterUiTypes();
         Platform::RegisterAnimationTypes();
         Game::RegisterGameTypes();

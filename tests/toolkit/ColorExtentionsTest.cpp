@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/Mesh.h"
-#include "platform/graphics/MeshRenderer.h"
+#include "platform/visual/Mesh.h"
+#include "platform/visual/MeshRenderer.h"
 #include "platform/scene/Runtime.h"
 #include "toolkit/ColorExtentions.h"
 

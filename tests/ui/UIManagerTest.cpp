@@ -9,7 +9,7 @@
 
 #include "core/GameSceneFixture.h"
 #include "core/SaveLoadManager.h"
-#include "platform/graphics/Camera.h"
+#include "platform/visual/Camera.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

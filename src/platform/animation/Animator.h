@@ -23,7 +23,7 @@
 
 #include "platform/data/SceneEvent.h"
 #include "platform/data/TemplateRef.h"
-#include "platform/graphics/AnimationSource.h"
+#include "platform/visual/AnimationSource.h"
 #include "platform/scene/Component.h"
 
 namespace Platform {

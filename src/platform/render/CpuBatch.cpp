@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics/Mesh.h"
+#include "platform/visual/Mesh.h"
 
 namespace Platform {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics/Matrix4.h"
+#include "platform/visual/Matrix4.h"
 #include "platform/math/Color.h"
 
 namespace Platform {

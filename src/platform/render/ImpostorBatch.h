@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/graphics/Matrix4.h"
-#include "platform/graphics/Mesh.h"
+#include "platform/visual/Matrix4.h"
+#include "platform/visual/Mesh.h"
 #include "platform/math/Color.h"
 
 namespace Platform {

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/graphics/Camera.h"
-#include "platform/graphics/CharacterRig.h"
-#include "platform/graphics/GraphicsWorld.h"
-#include "platform/graphics/Light.h"
-#include "platform/graphics/MeshRenderer.h"
+#include "platform/visual/Camera.h"
+#include "platform/visual/CharacterRig.h"
+#include "platform/visual/GraphicsWorld.h"
+#include "platform/visual/Light.h"
+#include "platform/visual/MeshRenderer.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/RenderScene.h"
 #include "platform/render/Window.h"

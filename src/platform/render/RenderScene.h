@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/graphics/Matrix4.h"
+#include "platform/visual/Matrix4.h"
 #include "platform/render/CpuBatch.h"
 #include "platform/render/ImpostorBatch.h"
 #include "platform/render/RendererImpl.h"

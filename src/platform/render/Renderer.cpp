@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics/Mesh.h"
+#include "platform/visual/Mesh.h"
 
 #include "platform/log/Log.h"
 #include "platform/render/RenderScene.h"

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/graphics/Matrix4.h"
+#include "platform/visual/Matrix4.h"
 #include "platform/math/Color.h"
 #include "platform/render/CpuBatch.h"
 #include "platform/render/ImpostorBatch.h"

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "platform/graphics/Camera.h"
-#include "platform/graphics/GraphicsWorld.h"
-#include "platform/graphics/ParticleSystem.h"
+#include "platform/visual/Camera.h"
+#include "platform/visual/GraphicsWorld.h"
+#include "platform/visual/ParticleSystem.h"
 #include "platform/render/RenderScene.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Transform.h"

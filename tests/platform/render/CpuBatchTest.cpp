@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/Mesh.h"
+#include "platform/visual/Mesh.h"
 #include "platform/render/CpuBatch.h"
 
 using namespace Platform;

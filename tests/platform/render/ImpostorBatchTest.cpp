@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "platform/graphics/Matrix4.h"
+#include "platform/visual/Matrix4.h"
 #include "platform/render/ImpostorBatch.h"
 
 using namespace Platform;

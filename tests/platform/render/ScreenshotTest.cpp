@@ -10,10 +10,10 @@
 #include <filesystem>
 
 #include "platform/data/AssetLibrary.h"
-#include "platform/graphics/Camera.h"
-#include "platform/graphics/Light.h"
-#include "platform/graphics/MeshRenderer.h"
-#include "platform/graphics/ParticleSystem.h"
+#include "platform/visual/Camera.h"
+#include "platform/visual/Light.h"
+#include "platform/visual/MeshRenderer.h"
+#include "platform/visual/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Runtime.h"

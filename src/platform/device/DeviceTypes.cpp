@@ -1,0 +1,7 @@
+#include "platform/device/DeviceTypes.h"
+
+namespace Platform {
+
+void RegisterDeviceTypes() {}
+
+}  // namespace Platform

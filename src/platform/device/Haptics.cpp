@@ -1,0 +1,82 @@
+#include "platform/device/Haptics.h"
+
+namespace Platform {
+
+namespace {
+
+class NoHapticDevice final : public HapticDevice {
+public:
+    bool HasHaptics() override { return false; }
+    bool HasVibration() override { return false; }
+    void PlayPulse(const HapticPulse&) override {}
+    void Vibrate() override {}
+    void RumbleController(int, const HapticPulse&) override {}
+};
+
+}  // namespace
+
+HapticPulse GetHapticPulse(HapticKind kind) {
+    // Notifications are longer and use both motors; impacts are single taps
+    // whose weight moves from the small motor to the large one.
+    switch (kind) {
+        case HapticKind::Selection:
+            return {.strong = 0.0f, .weak = 0.35f, .milliseconds = 15};
+        case HapticKind::Success:
+            return {.strong = 0.45f, .weak = 0.6f, .milliseconds = 80};
+        case HapticKind::Warning:
+            return {.strong = 0.65f, .weak = 0.45f, .milliseconds = 110};
+        case HapticKind::Failure:
+            return {.strong = 0.9f, .weak = 0.5f, .milliseconds = 140};
+        case HapticKind::LightImpact:
+            return {.strong = 0.0f, .weak = 0.55f, .milliseconds = 25};
+        case HapticKind::MediumImpact:
+            return {.strong = 0.5f, .weak = 0.35f, .milliseconds = 35};
+        case HapticKind::HeavyImpact:
+            return {.strong = 1.0f, .weak = 0.4f, .milliseconds = 45};
+        case HapticKind::RigidImpact:
+            return {.strong = 0.7f, .weak = 0.9f, .milliseconds = 20};
+        case HapticKind::SoftImpact:
+            return {.strong = 0.4f, .weak = 0.0f, .milliseconds = 60};
+        case HapticKind::None:
+            break;
+    }
+    return {};
+}
+
+Haptics::Haptics(std::unique_ptr<HapticDevice> device)
+    : device_(device ? std::move(device) : MakeNoHapticDevice()) {}
+
+Haptics::~Haptics() = default;
+
+bool Haptics::IsSupported() {
+    return device_->HasHaptics();
+}
+
+void Haptics::Play(HapticKind kind, const HapticOptions& options) {
+    if (!active_ || kind == HapticKind::None)
+        return;
+    const HapticPulse pulse = GetHapticPulse(kind);
+    if (pulse.milliseconds <= 0)
+        return;  // a value outside the enumeration
+    if (device_->HasHaptics()) {
+        device_->PlayPulse(pulse);
+    } else if (options.fallbackToVibration && device_->HasVibration()) {
+        device_->Vibrate();
+    }
+    if (options.rumbleController)
+        device_->RumbleController(options.controllerId, pulse);
+}
+
+std::unique_ptr<HapticDevice> MakeNoHapticDevice() {
+    return std::make_unique<NoHapticDevice>();
+}
+
+Haptics& InstallHaptics(Runtime& runtime) {
+    return InstallHaptics(runtime, MakeSdlHapticDevice());
+}
+
+Haptics& InstallHaptics(Runtime& runtime, std::unique_ptr<HapticDevice> device) {
+    return runtime.SetService(std::make_unique<Haptics>(std::move(device)));
+}
+
+}  // namespace Platform

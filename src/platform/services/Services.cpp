@@ -1,7 +1,0 @@
-#include "platform/services/Services.h"
-
-namespace Platform {
-
-void RegisterServicesTypes() {}
-
-}  // namespace Platform
