@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/GameHost.h"
-#include "core/GameTypes.h"
+#include "core/CoreTypes.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/visual/VisualTypes.h"
 #include "platform/input/PointerInput.h"
@@ -16,6 +16,8 @@
 #include "platform/storage/SaveStore.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/ui/UIEventSystem.h"
+#include "services/ServicesTypes.h"
+#include "ui/UiTypes.h"
 
 namespace App {
 
@@ -34,7 +36,10 @@ void RegisterAllTypes() {
     Platform::RegisterTweenTypes();
     Platform::RegisterPhysicsTypes();
     Platform::RegisterAnimationTypes();
-    Game::RegisterGameTypes();
+    // The game, one line per subsystem folder.
+    Game::RegisterCoreTypes();
+    Game::RegisterUiTypes();
+    Game::RegisterServicesTypes();
 }
 
 bool InstallPlatformServices(GameHost& host) {

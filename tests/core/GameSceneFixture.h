@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "core/GameManager.h"
-#include "core/GameTypes.h"
+#include "app/Registration.h"
 #include "core/LevelHandler.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/data/AssetLibrary.h"
@@ -62,10 +62,7 @@ protected:
     // frame (the start hooks: the level is made and the main menu begins to fade in).
     void Load(std::unique_ptr<Platform::HapticDevice> device = Platform::MakeNoHapticDevice()) {
         Platform::Screen::SetSize(screenWidth, screenHeight);
-        Platform::RegisterVisualTypes();
-        Platform::RegisterUiTypes();
-        Platform::RegisterAnimationTypes();
-        Game::RegisterGameTypes();
+        App::RegisterAllTypes();
         // The flags are process-wide: every test starts from a fresh process's state.
         GameManager::CanStart = false;
         GameManager::IsRunning = false;

@@ -1,4 +1,4 @@
-#include "core/GameTypes.h"
+#include "core/CoreTypes.h"
 
 #include "core/GameManager.h"
 #include "core/Level.h"
@@ -7,33 +7,16 @@
 #include "platform/data/Json.h"
 #include "platform/data/Reflect.h"
 #include "platform/data/Snapshot.h"
-#include "services/AnalyticsHandler.h"
-#include "services/Vibrator.h"
-#include "ui/CanvasFixer.h"
-#include "ui/PrizeCanvas.h"
-#include "ui/PrizeHandler.h"
-#include "ui/PrizeRule.h"
-#include "ui/UIManager.h"
 
 namespace Game {
 
-void RegisterGameTypes() {
+void RegisterCoreTypes() {
     using Scripts::Core::GameManager;
     auto& registry = Platform::TypeRegistry::Instance();
-    // Core
     registry.Register<GameManager>("GameManager");
     registry.Register<SaveLoadManager>("SaveLoadManager");
     registry.Register<Level>("Level");
     registry.Register<LevelHandler>("LevelHandler");
-    // UI and rewards
-    registry.Register<UIManager>("UIManager");
-    registry.Register<CanvasFixer>("CanvasFixer");
-    registry.Register<PrizeRule>("PrizeRule");
-    registry.Register<PrizeCanvas>("PrizeCanvas");
-    registry.Register<PrizeHandler>("PrizeHandler");
-    // Device services
-    registry.Register<Vibrator>("Vibrator");
-    registry.Register<AnalyticsHandler>("AnalyticsHandler");
 
     Platform::Snapshot::AddStatics("GameManager", [] {
         return Platform::Json{{"CanStart", GameManager::CanStart},

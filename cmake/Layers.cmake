@@ -1,0 +1,40 @@
+# The layers as include roots. Each layer's library sees a folder of its own
+# under the build tree that links only the source folders of its layer and the
+# layers below it, so an upward include is a build error ("No such file"), not
+# a review comment:
+#
+#   platform  <-  toolkit  <-  game (one folder per subsystem)  <-  app
+#
+# Code includes by the folder's name ("platform/scene/GameObject.h",
+# "core/GameManager.h"); a relative include that climbs out of its folder
+# would step around the roots, and the layer test refuses it.
+set(ROADGUARD_GAME_FOLDERS core player input mobs girl finale ui services components)
+
+# Inside the game, which folder calls which (from>to), as the game's rules
+# have them. Pairs listed both ways are the cycles the rules require: the
+# level's flow (core) drives the panels, and the panels start and reload it.
+set(ROADGUARD_GAME_CALLS
+  core>ui        # GameManager fades the panels; LevelHandler reads the UI's level label
+  ui>core        # the play and next buttons start and reload the level
+  services>core  # the haptics hook reads the saved switch
+)
+
+set(ROADGUARD_LAYER_platform platform)
+set(ROADGUARD_LAYER_toolkit ${ROADGUARD_LAYER_platform} toolkit)
+set(ROADGUARD_LAYER_game ${ROADGUARD_LAYER_toolkit} ${ROADGUARD_GAME_FOLDERS})
+set(ROADGUARD_LAYER_app ${ROADGUARD_LAYER_game} app)
+
+# Gives `target` (PUBLIC, so tests and benchmarks of the layer see the same)
+# the include root of `layer`.
+function(roadguard_layer_includes target layer)
+  set(root ${CMAKE_BINARY_DIR}/layers/${layer})
+  foreach(folder ${ROADGUARD_LAYER_${layer}})
+    # A subsystem folder that does not exist yet gets its link at the configure
+    # run its first source file triggers.
+    if(EXISTS ${CMAKE_SOURCE_DIR}/src/${folder} AND NOT EXISTS ${root}/${folder})
+      file(MAKE_DIRECTORY ${root})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()

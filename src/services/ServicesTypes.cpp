@@ -1,0 +1,15 @@
+#include "services/ServicesTypes.h"
+
+#include "platform/data/Reflect.h"
+#include "services/AnalyticsHandler.h"
+#include "services/Vibrator.h"
+
+namespace Game {
+
+void RegisterServicesTypes() {
+    auto& registry = Platform::TypeRegistry::Instance();
+    registry.Register<Vibrator>("Vibrator");
+    registry.Register<AnalyticsHandler>("AnalyticsHandler");
+}
+
+}  // namespace Game

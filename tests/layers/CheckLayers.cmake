@@ -1,0 +1,60 @@
+# Run as a script by test_layers. Fails with a message for each broken rule.
+set(failures "")
+
+# 1. Upward includes do not build; the control probe does.
+foreach(name PlatformIncludesToolkit ToolkitIncludesGame GameIncludesApp)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target layer_probe_${name}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(rc EQUAL 0)
+    list(APPEND failures "probe ${name} built, but its include reaches a layer above")
+  elseif(NOT out MATCHES "No such file or directory")
+    list(APPEND failures "probe ${name} failed for another reason:\n${out}")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target layer_probe_GameIncludesBelow
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  list(APPEND failures "the control probe does not build:\n${out}")
+endif()
+
+# 2. No include climbs out of its folder, which would step around the roots.
+file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+foreach(file ${sources})
+  file(STRINGS ${file} lines REGEX "^#include \"[^\"]*\\.\\./")
+  foreach(line ${lines})
+    file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
+    list(APPEND failures "${rel}: ${line} climbs out of its folder")
+  endforeach()
+endforeach()
+
+# 3. Game folders include each other only along the listed edges.
+foreach(edge ${GAME_CALLS})
+  string(REPLACE ">" ";" pair ${edge})
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  list(APPEND allowed_${from} ${to})
+endforeach()
+foreach(folder ${GAME_FOLDERS})
+  file(GLOB_RECURSE files ${SOURCE_DIR}/src/${folder}/*.h ${SOURCE_DIR}/src/${folder}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} lines REGEX "^#include \"[a-z]+/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" to "${line}")
+      if(to STREQUAL folder OR to STREQUAL "platform" OR to STREQUAL "toolkit")
+        continue()
+      endif()
+      list(FIND allowed_${folder} ${to} found)
+      if(found EQUAL -1)
+        file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
+        list(APPEND failures
+             "${rel}: ${line}: ${folder} does not call ${to} (add ${folder}>${to} to ROADGUARD_GAME_CALLS if a Part says it does)")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
+message(STATUS "layers hold")

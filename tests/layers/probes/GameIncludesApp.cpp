@@ -1,0 +1,2 @@
+// Must not build: the game never sees the program around it.
+#include "app/GameHost.h"

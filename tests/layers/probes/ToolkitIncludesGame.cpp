@@ -1,0 +1,2 @@
+// Must not build: the toolkit never sees the game.
+#include "core/GameManager.h"
