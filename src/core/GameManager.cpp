@@ -45,7 +45,8 @@ void GameManager::OnStartGame() {
     // The index is zero-based: the first level reports "0".
     if (Platform::Analytics* analytics = GetAnalytics())
         analytics->GameStarted(std::to_string(SaveLoadManager::GetLevel()));
-    UIManager::I->OnGameStarted();
+    if (UIManager* ui = UIManager::Get())
+        ui->OnGameStarted();
     PlayCinematic();
 }
 
@@ -78,7 +79,8 @@ void GameManager::OnLevelCompleted() {
         analytics->GameFinished(true, static_cast<float>(SaveLoadManager::GetLevel()));
     IsRunning = false;
     CanStart = false;
-    UIManager::I->OnSuccess(true);
+    if (UIManager* ui = UIManager::Get())
+        ui->OnSuccess(true);
 }
 
 void GameManager::OnLevelFailed() {
@@ -86,7 +88,8 @@ void GameManager::OnLevelFailed() {
         analytics->GameFinished(false, static_cast<float>(SaveLoadManager::GetLevel()));
     IsRunning = false;
     CanStart = false;
-    UIManager::I->OnFail();
+    if (UIManager* ui = UIManager::Get())
+        ui->OnFail();
 }
 
 void GameManager::ReloadScene(bool isSuccess) {

@@ -31,7 +31,8 @@ void LevelHandler::Start() {
     // SEAM(touch input): TouchHandler::I->Initialize(TouchHandler::I->useJoystick ?
     //     TouchTypes::Joystick : TouchTypes::Core, true, true) replaces the next line;
     //     with isButtonDerived = true it ends by bringing in the main menu like this.
-    UIManager::I->Initialize(true);
+    if (UIManager* ui = UIManager::Get())
+        ui->Initialize(true);
 }
 
 int LevelHandler::ChooseLevelIndex(int savedLevel, int count) {

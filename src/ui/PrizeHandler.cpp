@@ -29,10 +29,13 @@ void PrizeHandler::Reflect(Platform::TypeBuilder<PrizeHandler>& t) {
 void PrizeHandler::Start() {
     if (!prizeRule)
         return;
-    UIManager& ui = *UIManager::I;
-    crntOne = Platform::Instantiate(prizeCanvasTemplate, &ui.GetPanel().success->GetTransform());
+    UIManager* ui = UIManager::Get();
+    Platform::CanvasGroup* success = ui ? ui->GetPanel().success.Get() : nullptr;
+    if (!Platform::CheckPresent(success, "UIManager's success panel"))
+        return;
+    crntOne = Platform::Instantiate(prizeCanvasTemplate, &success->GetTransform());
     if (PrizeCanvas* canvas = crntOne.Get())
-        ui.GetButtons().getPrize = canvas->btnReceivePrize;
+        ui->GetButtons().getPrize = canvas->btnReceivePrize;
 }
 
 PrizeCanvas* PrizeHandler::GetCanvas() const {
@@ -46,7 +49,8 @@ void PrizeHandler::ShowPrizeProcess() {
             return;
         }
     }
-    UIManager::I->OnSuccess(false);
+    if (UIManager* ui = UIManager::Get())
+        ui->OnSuccess(false);
 }
 
 void PrizeHandler::AnimatePrize(PrizeRule::Prize& prize) {
@@ -62,7 +66,8 @@ void PrizeHandler::AnimatePrize(PrizeRule::Prize& prize) {
         group->SetAlpha(1);
         group->SetInteractable(true);
     }
-    UIManager::I->OnPrizeShow(prize.percentage, &canvas);
+    if (UIManager* ui = UIManager::Get())
+        ui->OnPrizeShow(prize.percentage, &canvas);
 }
 
 void PrizeHandler::ReceivePrize() {

@@ -104,7 +104,8 @@ void UIManager::OnFail() {
 void UIManager::OnSuccess(bool hasPrize) {
     if (hasPrize) {
         SetObjectActive(btn.nextLevel, false);
-        PrizeHandler::I->ShowPrizeProcess();
+        if (PrizeHandler* prizes = PrizeHandler::Get())
+            prizes->ShowPrizeProcess();
         return;
     }
     SetObjectActive(btn.nextLevel, true);
