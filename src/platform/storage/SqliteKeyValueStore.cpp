@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <ctime>
 #include <string>
@@ -86,6 +88,31 @@ int Prepare(sqlite3* db, const char* sql, StmtHandle& out) {
     return rc;
 }
 
+// A file URI for sqlite3_open_v2 with SQLITE_OPEN_URI: the characters that
+// would start a query or an escape are escaped, so any path names itself.
+std::string FileUri(const fs::path& path, std::string_view query) {
+    std::string uri = "file:";
+    for (const char c : path.string()) {
+        switch (c) {
+            case '%': uri += "%25"; break;
+            case '?': uri += "%3f"; break;
+            case '#': uri += "%23"; break;
+            default: uri += c;
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+// The file can be read but this user may not write it or its folder (where
+// the journal lives): a save to play on from, not a damaged one.
+bool IsReadableButNotWritable(const fs::path& path) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    return access(path.c_str(), R_OK) == 0 &&
+           (access(path.c_str(), W_OK) != 0 || access(folder.c_str(), W_OK) != 0);
+}
+
 // "<path>.corrupt-<UTC time>", with a counter if that name is taken.
 fs::path AsidePath(const fs::path& path) {
     const std::time_t now = std::time(nullptr);
@@ -115,6 +142,9 @@ public:
 private:
     // SQLITE_OK, or the failure with `why` describing it; the handle is closed then.
     int TryOpen(std::string& why);
+    // Reads every entry of a save this user cannot write into the memory
+    // fallback; false when the file cannot be read as a save either.
+    bool LoadReadOnly();
     void Close();
     bool MoveAside(std::string_view why);
     // After a corruption found while running: move the file aside and start afresh.
@@ -139,6 +169,12 @@ void SqliteKeyValueStore::Open() {
     int rc = TryOpen(why);
     if (rc == SQLITE_OK)
         return;
+    if (existed && IsReadableButNotWritable(path_) && LoadReadOnly()) {
+        Log::Warning("the save '{}' cannot be written ({}); playing on from it, but this run's "
+                     "progress will not be kept",
+                     path_.string(), why);
+        return;
+    }
     // Only a regular file is ever moved aside: a directory or a device at the
     // path is the user's, not a save.
     if (!existed || !IsUnusableFile(rc))
@@ -197,6 +233,37 @@ int SqliteKeyValueStore::TryOpen(std::string& why) {
         return fail(SQLITE_READONLY);
     }
     return SQLITE_OK;
+}
+
+bool SqliteKeyValueStore::LoadReadOnly() {
+    Close();
+    // Read-only first, so a journal not yet folded into the file is seen;
+    // "immutable" when even that needs a write (the journal's index file).
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(FileUri(path_, query).c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        const DbHandle db(raw);
+        if (rc != SQLITE_OK)
+            continue;
+        std::string check;
+        if (QueryText(db.get(), "PRAGMA quick_check", check) != SQLITE_OK || check != "ok")
+            continue;
+        StmtHandle all;
+        if (Prepare(db.get(), "SELECT key, value FROM entries", all) != SQLITE_OK)
+            continue;
+        auto values = std::make_unique<MemoryKeyValueStore>();
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(all.get())) == SQLITE_ROW) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 0));
+            values->SetInt(key ? key : "", sqlite3_column_int(all.get(), 1));
+        }
+        if (step != SQLITE_DONE)
+            continue;
+        fallback_ = std::move(values);
+        return true;
+    }
+    return false;
 }
 
 void SqliteKeyValueStore::Close() {

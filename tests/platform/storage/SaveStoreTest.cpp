@@ -2,6 +2,8 @@
 // of damaged files and its default location.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -246,6 +248,48 @@ TEST_F(SaveStoreTest, ADirectoryAtThePathIsLeftAloneAndTheRunKeepsValuesInMemory
     EXPECT_EQ(store->GetInt("levels", 0), 2);
     EXPECT_TRUE(fs::is_directory(save / "inside"));
     EXPECT_TRUE(AsideFiles(save).empty());
+}
+
+// A save the player may read but not write (a read-only file in a read-only
+// folder) is still their progress: it is read, play goes on in memory, and
+// the file is neither moved aside nor changed. Run in a child process that
+// gives up root first, since root writes read-only files anyway.
+TEST_F(SaveStoreTest, ASaveThatCannotBeWrittenIsReadAndKeptAsItIs) {
+    {
+        const auto store = Platform::OpenSaveStore(save);
+        store->SetInt("levels", 3);
+        store->SetInt("vibrator", 0);
+    }
+    fs::permissions(save, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(10);
+        const LogLines log;
+        const auto store = Platform::OpenSaveStore(save);
+        if (store->GetInt("levels", 0) != 3 || store->GetInt("vibrator", 1) != 0)
+            _exit(11);
+        store->SetInt("levels", 4);
+        if (store->GetInt("levels", 0) != 4)
+            _exit(12);
+        if (log.lines.size() != 1 || !log.AnyMentions("will not be kept"))
+            _exit(13);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(save, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: cannot drop root, 11: values not read, 12: not kept in memory, 13: not one warning";
+    EXPECT_TRUE(AsideFiles(save).empty());
+    EXPECT_EQ(Platform::OpenSaveStore(save)->GetInt("levels", 0), 3) << "the file is unchanged";
 }
 
 TEST_F(SaveStoreTest, InstalledStoreIsTheRuntimesKeyValueStore) {
