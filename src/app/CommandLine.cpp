@@ -1,10 +1,14 @@
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
-#include <cstdio>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "app/Options.h"
+#include "core/SaveLoadManager.h"
 
 namespace App {
 
@@ -25,6 +29,26 @@ std::string ParseScreen(const std::string& text, Options& options) {
     return {};
 }
 
+// A number in [low, high] (above low when `lowIncluded` is false). CLI11's own
+// range checks let "nan" and "inf" through, since no comparison with NaN
+// fails, and a run given them would never end.
+CLI::Validator FiniteIn(double low, double high, bool lowIncluded = true) {
+    const std::string range = fmt::format("a finite number {} {} and up to {}",
+                                          lowIncluded ? "from" : "above", low, high);
+    return CLI::Validator(
+        [=](const std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || value < low ||
+                (!lowIncluded && value == low) ||
+                value > high) {
+                return "expected " + range + ", got '" + text + "'";
+            }
+            return {};
+        },
+        "FINITE");
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& o) {
@@ -32,29 +56,29 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.name("roadguard");
     cli.add_flag("--headless", o.headless, "no window, no renderer");
     cli.add_option("--dt", o.frameTime, "fixed frame time in seconds (default 1/60)")
-        ->check(CLI::Range(1e-4f, 1.0f));
+        ->check(FiniteIn(1e-4, 1.0));
     cli.add_option("--seed", o.seed, "random seed (default 0)");
     cli.add_option("--save", o.savePath, "save database (default: the user's data directory)");
     cli.add_option("--level", o.level, "play saved level index N (written to the save first)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, SaveLoadManager::MaxLevel));
     cli.add_option("--test-level", o.testLevelFile,
                    "play this level file whatever the saved index");
     cli.add_flag("--autoplay", o.autoplay, "the built-in bot presses play and plays");
     cli.add_option("--levels", o.maxLevels, "stop after K ended levels")
         ->check(CLI::PositiveNumber);
     cli.add_option("--max-seconds", o.maxSeconds, "stop after T seconds of game time")
-        ->check(CLI::PositiveNumber);
+        ->check(FiniteIn(0, kMaxGameSeconds, false));
     cli.add_option("--input", o.inputFile,
                    "replay pointer events from FILE (JSON lines: t, type, x, y)");
     cli.add_option("--record", o.recordFile, "record pointer events to FILE");
     cli.add_option("--report", o.reportFile, "write a JSON report of the run to FILE");
     cli.add_option("--dump", o.dumpFile, "write a JSON snapshot of every object to FILE");
     cli.add_option("--dump-at", o.dumpAt, "game time of the snapshot in seconds (default 0)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(FiniteIn(0, kMaxGameSeconds));
     cli.add_option("--screenshot", o.screenshotFile,
                    "write a PNG of the frame at --at to FILE (drawn offscreen)");
     cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds (default 0)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(FiniteIn(0, kMaxGameSeconds));
     cli.add_flag("--validate", o.validate, "load all data, print every error, exit 1 on any");
     std::string screen;
     cli.add_option("--screen", screen, "screen size in pixels, WxH (default 540x960)");

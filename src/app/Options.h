@@ -31,6 +31,10 @@ struct Options {
     std::string assetsDir;  // empty: the game's own assets folder
 };
 
+// Game times on the command line stay below a year, well inside what a frame
+// clock of doubles counts exactly.
+inline constexpr double kMaxGameSeconds = 365.0 * 24 * 3600;
+
 // Exit codes of the program.
 enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 

@@ -145,7 +145,13 @@ int RunScreenshot(const Options& options) {
         shot = true;
     }
     while (!host.ShouldStop() && (!shot || options.maxSeconds || options.maxLevels)) {
-        (void)window->PumpEvents();
+        // SDL turns SIGINT and SIGTERM into a quit event: an interrupted run stops.
+        if (!window->PumpEvents()) {
+            Platform::Log::Error("interrupted at {:.3f} s; no screenshot written",
+                                 host.GetGameTime());
+            (void)host.Finish();
+            return kExitFailure;
+        }
         host.RunFrame(options.frameTime);
         if (!shot && host.GetGameTime() + kTimeEpsilon >= options.screenshotAt) {
             shoot();

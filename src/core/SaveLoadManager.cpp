@@ -1,8 +1,10 @@
 #include "core/SaveLoadManager.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/data/Reflect.h"
+#include "platform/log/Log.h"
 #include "platform/storage/KeyValueStore.h"
 #include "ui/UIManager.h"
 
@@ -40,11 +42,20 @@ void SaveLoadManager::Reflect(Platform::TypeBuilder<SaveLoadManager>& t) {
 }
 
 int SaveLoadManager::GetLevel() {
-    return Read(KEY_LEVEL, 0);
+    const int saved = Read(KEY_LEVEL, 0);
+    const int level = std::clamp(saved, 0, MaxLevel);
+    static int reported = 0;
+    if (level != saved && saved != reported) {
+        reported = saved;
+        Platform::Log::Warning("the saved level {} is out of range; playing level index {}", saved,
+                               level);
+    }
+    return level;
 }
 
 void SaveLoadManager::IncreaseLevel() {
-    Write(KEY_LEVEL, GetLevel() + 1);
+    const int level = GetLevel();
+    Write(KEY_LEVEL, level < MaxLevel ? level + 1 : MaxLevel);
 }
 
 void SaveLoadManager::SetLevel(int level) {

@@ -28,7 +28,14 @@ public:
 
     static void Reflect(Platform::TypeBuilder<SaveLoadManager>& t);
 
+    // The highest level index: its label ("LEVEL " and the index plus one)
+    // still fits the save's 32-bit integers, and winning there stays there.
+    static constexpr int MaxLevel = 2147483647 - 1;
+
+    // The saved index within [0, MaxLevel]; a damaged value outside it reads
+    // as the nearest end (logged once), and the file keeps what it holds.
     [[nodiscard]] static int GetLevel();
+    // One level further, but never past MaxLevel.
     static void IncreaseLevel();
     // Writes the saved level index directly (the command line's --level N).
     static void SetLevel(int level);

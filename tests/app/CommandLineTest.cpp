@@ -75,7 +75,16 @@ TEST_F(CommandLineTest, BadUsageExitsTwoAndNamesTheFlag) {
                           {"--headless --dt fast", "--dt"},
                           {"--headless --screen 540", "--screen"},
                           {"--headless --max-seconds -3", "--max-seconds"},
-                          {"--headless --seed", "--seed"}};
+                          {"--headless --seed", "--seed"},
+                          // Numbers that are not numbers would make a run that never ends.
+                          {"--headless --dt nan", "--dt"},
+                          {"--headless --max-seconds nan", "--max-seconds"},
+                          {"--headless --max-seconds inf", "--max-seconds"},
+                          {"--headless --max-seconds 0", "--max-seconds"},
+                          {"--screenshot s.png --at nan", "--at"},
+                          {"--headless --dump d.json --dump-at -inf", "--dump-at"},
+                          {"--headless --level 2147483647", "--level"},
+                          {"--headless --level -1", "--level"}};
     for (const Case& c : cases) {
         const ProgramResult r = RunRoadguard(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;

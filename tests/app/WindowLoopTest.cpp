@@ -55,6 +55,18 @@ TEST_F(WindowLoopTest, ScreenshotShowsTheSceneAndTheMainMenu) {
     SDL_FreeSurface(png);
 }
 
+// A screenshot far in the future is a long run: SIGTERM (and SIGINT, which SDL
+// treats alike) ends it as a failure without a picture, rather than being ignored.
+TEST_F(WindowLoopTest, ATerminatedScreenshotRunStops) {
+    const fs::path shot = dir_ / "never.png";
+    const ProgramResult r = RoadguardTest::RunRoadguard(
+        dir_, "--screenshot " + shot.string() + " --at 100000",
+        "timeout --preserve-status --kill-after 30 --signal TERM 3");
+    EXPECT_EQ(r.exitCode, 1) << "137 means only SIGKILL stopped it\n" << r.output;
+    EXPECT_NE(r.output.find("interrupted"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
 TEST_F(WindowLoopTest, ScreenshotFollowsTheScreenSizeAndReportsTheRun) {
     const fs::path shot = dir_ / "small.png";
     const fs::path report = dir_ / "r.json";

@@ -39,6 +39,22 @@ TEST_F(SaveLoadManagerTest, LevelAdvancesUnderItsKey) {
     EXPECT_EQ(Raw("levels"), 4);
 }
 
+TEST_F(SaveLoadManagerTest, LevelStaysInRangeAtTheEndsOfTheSavesIntegers) {
+    struct Case {
+        int saved, read, afterWin;
+    };
+    for (const Case c : {Case{-2, 0, 1}, Case{-2147483647 - 1, 0, 1},
+                         Case{2147483646, 2147483646, 2147483646},
+                         Case{2147483647, 2147483646, 2147483646}}) {
+        SCOPED_TRACE(c.saved);
+        store_->SetInt("levels", c.saved);
+        EXPECT_EQ(SaveLoadManager::GetLevel(), c.read);
+        EXPECT_EQ(Raw("levels"), c.saved) << "reading leaves the file as it is";
+        SaveLoadManager::IncreaseLevel();
+        EXPECT_EQ(Raw("levels"), c.afterWin);
+    }
+}
+
 TEST_F(SaveLoadManagerTest, VibrationToggleAlwaysLeavesZeroOrOne) {
     SaveLoadManager::ChangeVibrationStatus();
     EXPECT_EQ(Raw("vibrator"), 0);

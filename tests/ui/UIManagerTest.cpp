@@ -97,7 +97,11 @@ TEST_F(UIManagerTest, MenuShowsThePlayButtonOrTheTapToStartPicture) {
 }
 
 TEST_F(UIManagerTest, LevelLabelIsOneBased) {
-    for (const auto& [saved, text] : {std::pair{0, "LEVEL 1"}, std::pair{5, "LEVEL 6"}}) {
+    // The ends of the save's integers: a damaged negative level and the largest
+    // values read as the nearest level the label can show.
+    for (const auto& [saved, text] :
+         {std::pair{0, "LEVEL 1"}, std::pair{5, "LEVEL 6"}, std::pair{-2, "LEVEL 1"},
+          std::pair{2147483646, "LEVEL 2147483647"}, std::pair{2147483647, "LEVEL 2147483647"}}) {
         presetSave = {{"levels", saved}};
         Load();
         EXPECT_EQ(Get<Platform::Text>("Canvas/Main Menu/Level Label")->GetText(), text);
