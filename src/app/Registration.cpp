@@ -1,6 +1,8 @@
 #include "app/Registration.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "app/GameHost.h"
 #include "core/CoreTypes.h"
@@ -24,6 +26,15 @@ namespace App {
 std::string DefaultAssetsDir() {
     if (const char* env = std::getenv("ROADGUARD_ASSETS"); env && *env)
         return env;
+    // The package puts the program in <prefix>/bin and its data in <prefix>/share.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed =
+            exe.parent_path().parent_path() / "share" / "roadguard" / "assets";
+        if (std::filesystem::is_regular_file(installed / "project.json", ec))
+            return installed.string();
+    }
     return ROADGUARD_ASSETS_DIR;
 }
 

@@ -12,7 +12,8 @@ class GameHost;
 void RegisterAllTypes();
 // Installs the platform services the options ask for; false when one cannot start.
 [[nodiscard]] bool InstallPlatformServices(GameHost& host);
-// The game's own assets folder ($ROADGUARD_ASSETS overrides it).
+// The game's own assets folder: $ROADGUARD_ASSETS if set; else, for an installed
+// program, share/roadguard/assets beside its bin/ folder; else the source tree's.
 [[nodiscard]] std::string DefaultAssetsDir();
 
 }  // namespace App
