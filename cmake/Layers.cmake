@@ -17,6 +17,15 @@ set(ROADGUARD_GAME_CALLS
   core>ui        # GameManager fades the panels; LevelHandler reads the UI's level label
   ui>core        # the play and next buttons start and reload the level
   services>core  # the haptics hook reads the saved switch
+  core>player    # the intro walks the boy in and starts him (PlayerController::OnGameStarted)
+  core>input     # LevelHandler initialises the touch handler; the intro's end enables it
+  core>finale    # the intro's end starts the follow camera (CameraController::OnGameStarted)
+  player>core    # the boy is a Singleton, moves only while GameManager::CanStart, reads Configs
+  input>core     # the touch handler reads GameManager::IsRunning; the indicator reads Configs
+  input>player   # a drag, press and release reach PlayerController (OnMoveTarget, OnTouchBegin/End)
+  input>finale   # the drag's ground point is taken relative to CameraController's position
+  input>ui       # Initialize brings in the main menu; the joystick lights UIManager's highlights
+  finale>core    # the camera follows only while GameManager::CanStart
 )
 
 set(ROADGUARD_LAYER_platform platform)

@@ -6,6 +6,8 @@
 
 #include "app/GameHost.h"
 #include "core/CoreTypes.h"
+#include "finale/FinaleTypes.h"
+#include "input/InputTypes.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/visual/VisualTypes.h"
 #include "platform/input/PointerInput.h"
@@ -17,6 +19,7 @@
 #include "platform/device/DeviceTypes.h"
 #include "platform/storage/SaveStore.h"
 #include "platform/tween/TweenEngine.h"
+#include "player/PlayerTypes.h"
 #include "platform/ui/UIEventSystem.h"
 #include "services/ServicesTypes.h"
 #include "ui/UiTypes.h"
@@ -49,6 +52,9 @@ void RegisterAllTypes() {
     Platform::RegisterAnimationTypes();
     // The game, one line per subsystem folder.
     Game::RegisterCoreTypes();
+    Game::RegisterPlayerTypes();
+    Game::RegisterInputTypes();
+    Game::RegisterFinaleTypes();
     Game::RegisterUiTypes();
     Game::RegisterServicesTypes();
 }

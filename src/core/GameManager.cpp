@@ -8,6 +8,10 @@
 #include "platform/log/Log.h"
 #include "platform/device/Analytics.h"
 #include "platform/tween/Tweens.h"
+#include "finale/CameraController.h"
+#include "input/TouchHandler.h"
+#include "player/PlayerAnimationHandler.h"
+#include "player/PlayerController.h"
 #include "ui/UIManager.h"
 
 namespace Game::Scripts::Core {
@@ -19,8 +23,7 @@ Platform::Analytics* GetAnalytics() {
 }
 
 // The first active object of the level scene with `tag`. The intro moves the
-// objects tagged "Player" and "Girl"; it moves PlayerController::I's and
-// GirlBehaviour::I's objects once those components exist.
+// object tagged "Girl"; it moves GirlBehaviour::I's object once that component exists.
 Platform::Transform* FindTagged(std::string_view tag) {
     for (const auto& o : Platform::Runtime::Current().GetActiveScene().GetObjects()) {
         if (o->CompareTag(tag) && o->IsActiveInHierarchy() && !o->IsBeingDestroyed())
@@ -52,9 +55,10 @@ void GameManager::OnStartGame() {
 
 void GameManager::PlayCinematic() {
     // SEAM(girl): GirlBehaviour::I->PlayWalkAnimation();
-    // SEAM(player): PlayerController::I->GetAnimationHandler()->PlayWalkAnimation();
-    if (Platform::Transform* player = FindTagged("Player")) {
-        Platform::Tweens::MoveZ(*player, PlayerIntroZ, IntroDuration)
+    if (PlayerController* player = PlayerController::Get()) {
+        if (auto* animation = player->GetAnimationHandler())
+            animation->PlayWalkAnimation();
+        Platform::Tweens::MoveZ(player->GetTransform(), PlayerIntroZ, IntroDuration)
             .SetEase(Platform::Ease::Linear);
     }
     // Both tweens end on the same frame; only the girl's carries the completion.
@@ -66,10 +70,13 @@ void GameManager::PlayCinematic() {
 }
 
 void GameManager::OnCinematicComplete() {
-    // SEAM(touch input): TouchHandler::I->OnGameStarted();
-    // SEAM(player): PlayerController::I->OnGameStarted();
+    if (TouchHandler* touch = TouchHandler::Get())
+        touch->OnGameStarted();
+    if (PlayerController* player = PlayerController::Get())
+        player->OnGameStarted();
     // SEAM(girl): GirlBehaviour::I->OnGameStarted();
-    // SEAM(camera): CameraController::I->OnGameStarted();
+    if (CameraController* camera = CameraController::Get())
+        camera->OnGameStarted();
     IsRunning = true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/data/Instantiate.h"
 #include "platform/data/Reflect.h"
 #include "platform/log/Log.h"
+#include "input/TouchHandler.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -28,11 +29,12 @@ void LevelHandler::Reflect(Platform::TypeBuilder<LevelHandler>& t) {
 
 void LevelHandler::Start() {
     CreateLevel();
-    // SEAM(touch input): TouchHandler::I->Initialize(TouchHandler::I->useJoystick ?
-    //     TouchTypes::Joystick : TouchTypes::Core, true, true) replaces the next line;
-    //     with isButtonDerived = true it ends by bringing in the main menu like this.
-    if (UIManager* ui = UIManager::Get())
+    if (TouchHandler* touch = TouchHandler::Get()) {
+        touch->Initialize(touch->useJoystick ? TouchTypes::Joystick : TouchTypes::Core, true, true);
+    } else if (UIManager* ui = UIManager::Get()) {
+        // A scene without touch input still shows its menu, so the level can be seen.
         ui->Initialize(true);
+    }
 }
 
 int LevelHandler::ChooseLevelIndex(int savedLevel, int count) {

@@ -23,9 +23,17 @@ AnalyticsEvent Finished(bool success, float score) {
 
 class GameFlowTest : public GameSceneFixture {
 protected:
-    [[nodiscard]] Platform::Transform& Tagged(std::string_view name) const {
-        return Find(std::string("Level Pool/") + LevelName() + "/" + std::string(name))
-            ->GetTransform();
+    // The level's object carrying `tag` ("Player", "Girl"), wherever its template put it.
+    [[nodiscard]] Platform::Transform& Tagged(std::string_view tag) const {
+        std::vector<Platform::Transform*> all;
+        Find(std::string("Level Pool/") + LevelName())
+            ->GetComponentsInChildren<Platform::Transform>(all);
+        for (Platform::Transform* t : all) {
+            if (t->CompareTag(tag))
+                return *t;
+        }
+        ADD_FAILURE() << "no object tagged " << tag;
+        return *all.front();
     }
     [[nodiscard]] std::string LevelName() const {
         Level* level = LevelHandler::I->GetLevel();

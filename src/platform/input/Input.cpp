@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include "platform/input/PointerInput.h"
+#include "platform/scene/Screen.h"
 
 namespace Platform {
 
@@ -35,6 +36,15 @@ Vector3 Input::MousePosition() {
         return {};
     const Vector2 v = p->GetPosition();
     return {v.x, v.y, 0};
+}
+
+Vector3 Input::PointerScreenPosition() {
+    return ScreenToTopLeft(MousePosition());
+}
+
+Vector3 Input::ScreenToTopLeft(Vector3 screenPoint) {
+    // Flipping y about the screen's height maps each measure onto the other.
+    return {screenPoint.x, static_cast<float>(Screen::Height()) - screenPoint.y, screenPoint.z};
 }
 
 bool Input::IsPointerOverUI() {

@@ -1,0 +1,109 @@
+#include "finale/CameraController.h"
+
+#include "core/GameManager.h"
+#include "platform/data/Reflect.h"
+#include "platform/math/Mathf.h"
+#include "platform/scene/Runtime.h"
+#include "platform/visual/Camera.h"
+#include "toolkit/TransformExtentions.h"
+#include "toolkit/VectorExtentions.h"
+
+using Platform::Vector3;
+
+namespace {
+
+// The level's girl. SEAM(girl): the first GirlBehaviour in the scene; until the
+// girl's component exists, the first active object tagged "Girl" stands for her.
+Platform::Transform* FindGirl() {
+    for (const auto& o : Platform::Runtime::Current().GetActiveScene().GetObjects()) {
+        if (o->CompareTag("Girl") && o->IsActiveInHierarchy() && !o->IsBeingDestroyed())
+            return &o->GetTransform();
+    }
+    return nullptr;
+}
+
+// What is followed during play. SEAM(girl): the first GirlTarget in the scene;
+// until the girl's marker exists, the girl herself.
+Platform::Transform* FindGirlTarget() {
+    return FindGirl();
+}
+
+}  // namespace
+
+void CameraController::Reflect(Platform::TypeBuilder<CameraController>& t) {
+    t.Field("cam", &CameraController::cam)
+        .Field("offset", &CameraController::offset)
+        .Field("lookOffset", &CameraController::lookOffset)
+        .Field("lookOffsetY", &CameraController::lookOffsetY)
+        .Field("camSpeed", &CameraController::camSpeed)
+        .Field("lookSpeed", &CameraController::lookSpeed)
+        .Field("_target", &CameraController::_target)
+        .Field("canFollow", &CameraController::canFollow)
+        .Operation("SetActive", &CameraController::SetActive)
+        .Operation("OnGameStarted", &CameraController::OnGameStarted)
+        .Operation("SetOffsetForBoss", &CameraController::SetOffsetForBoss)
+        .Operation("OnLevelEnd", &CameraController::OnLevelEnd)
+        .Operation("OnLose", &CameraController::OnLose);
+}
+
+void CameraController::Start() {
+    cam = Platform::Camera::Main();
+    // The girl may not exist yet; then OnGameStarted sets the target later.
+    _target = FindGirl();
+    canFollow = true;
+}
+
+void CameraController::LateUpdate() {
+    if (cam && _target && canFollow && Game::Scripts::Core::GameManager::CanStart)
+        Follow();
+}
+
+void CameraController::SetTarget(Platform::Transform* t) {
+    _target = t;
+}
+
+Platform::Transform* CameraController::GetTarget() const {
+    return _target.Get();
+}
+
+void CameraController::SetActive(bool b) {
+    canFollow = b;
+}
+
+void CameraController::OnGameStarted() {
+    _target = FindGirlTarget();
+    canFollow = true;
+}
+
+void CameraController::SetOffsetForBoss() {
+    offset.y = 25;
+    offset.z = -20;
+}
+
+void CameraController::OnLevelEnd() {
+    offset.y = 15;
+    lookOffset = 8;
+}
+
+void CameraController::OnLose() {
+    offset.z = -25;
+}
+
+void CameraController::Follow() {
+    using Velmo::Extentions::Transforms::TransformExtentions;
+    using Velmo::Extentions::Vector::VectorExtentions;
+    const Platform::Transform& target = *_target;
+    const Vector3 p = target.GetPosition();
+    const Vector3 f = target.GetForward();
+    const Vector3 r = target.GetRight();
+    const Vector3 u = Vector3::Up();
+    const Vector3 desired = p + f * offset.z + u * offset.y + r * offset.x;
+    Platform::Transform& self = GetTransform();
+    const Vector3 c = self.GetPosition();
+    const float k = Platform::Mathf::Clamp01(camSpeed);
+    const Vector3 next = VectorExtentions::WithX(c + (desired - c) * k, 0.0f);
+    const Vector3 look = VectorExtentions::WithX(p + f * lookOffset + u * lookOffsetY, 0.0f);
+    // The turn is worked out from where the camera is before it moves.
+    TransformExtentions::SlowLookAt(self, look, lookSpeed);
+    self.SetPosition(next);
+}
