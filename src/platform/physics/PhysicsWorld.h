@@ -13,7 +13,9 @@
 //      both objects of each pair. Every component of the object hears them,
 //      enabled or not (so a handler can enable one). No event reaches an object
 //      that is being destroyed or is inactive; handlers may destroy, deactivate
-//      or re-layer objects (a layer change applies from the next step).
+//      or re-layer objects (a layer change applies from the next step). A live
+//      component that has not started yet (one a handler just made) gets its Start
+//      before its first event.
 // A collider that leaves the world (disabled, deactivated, destroyed) ends its
 // pairs without exit events. Contacts need a dynamic body on one side; trigger
 // events need a body (kinematic will do) on one side.

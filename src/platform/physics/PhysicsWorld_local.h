@@ -33,6 +33,8 @@ struct PhysicsAccess {
     static bool ListensToTriggerExit(const Component& c) { return c.hooks_.triggerExit; }
     static bool ListensToCollisionEnter(const Component& c) { return c.hooks_.collisionEnter; }
     static bool ListensToCollisionStay(const Component& c) { return c.hooks_.collisionStay; }
+    // Live and waiting for its Start: made during this step's events.
+    static bool AwaitsStart(const Component& c) { return c.startQueued_ && !c.started_; }
 };
 
 inline btVector3 ToBt(Vector3 v) {

@@ -7,11 +7,13 @@
 //                loaded scene or template, after every field and reference of
 //                that load is set)
 //   OnEnable     after Awake and whenever the component becomes active and enabled
-//   Start        once, before the component's first Update (also for objects
-//                created during another Start: they start in the same pass)
+//   Start        once, before the component's first Update and before any trigger or
+//                contact hook reaches it (also for objects created during another
+//                Start: they start in the same pass)
 //   Update       every frame, after the physics steps
 //   LateUpdate   every frame, after Update, routines and tweens
-//   OnTrigger*/OnCollision*  after each physics step, from the physics world
+//   OnTrigger*/OnCollision*  after each physics step, from the physics world (a
+//                disabled component that never started hears them without a Start)
 //   OnDisable    when it stops being active and enabled, and before OnDestroy
 //   OnDestroy    once, at the end of the frame in which it was destroyed
 //   OnApplicationQuit  once, when the application closes

@@ -62,6 +62,9 @@ void Runtime::Frame(float frameTime) {
     fixedAccumulator_ += clock_.deltaTime;
     while (fixedAccumulator_ + kTimeEpsilon >= clock_.fixedDeltaTime) {
         fixedAccumulator_ -= clock_.fixedDeltaTime;
+        // A component made by the last frame (or by the last step's handlers) has its
+        // Start before any trigger or contact hook can reach it.
+        RunStarts();
         RunPhase(FramePhase::FixedStep);
     }
     RunStarts();

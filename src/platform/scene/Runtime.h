@@ -4,7 +4,9 @@
 //
 // One frame, in this order (Frame):
 //   1. FramePhase::Input          pointer input
-//   2. FramePhase::FixedStep      each fixed step (physics and its events), 0..n times
+//   2. FramePhase::FixedStep      each fixed step (physics and its events), 0..n times;
+//                                 pending Start hooks run before each step, so a component
+//                                 made since the last pass starts before it hears physics
 //   3. pending Start hooks        repeated until none is pending
 //   4. Update hooks
 //   5. deferred routines whose wait has elapsed
@@ -102,6 +104,11 @@ public:
         const auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
+
+    // Runs the pending Start hooks now (and those of components they create). The
+    // physics world calls it before delivering an event to a component that has not
+    // started yet, one made by another event handler of the same step.
+    void RunPendingStarts() { RunStarts(); }
 
     // --- internal: called by GameObject and Component ---
     void OnComponentAdded(Component& c);

@@ -1,5 +1,7 @@
 // Trigger and contact events: when they come, to whom, and what handlers may do.
 
+#include <functional>
+
 #include "PhysicsFixture.h"
 
 namespace PhysicsTest {
@@ -277,6 +279,79 @@ TEST_F(Events, TheSameSceneGivesTheSameEventsInTheSameOrder) {
     const std::vector<std::string> first = run();
     EXPECT_GT(first.size(), 500u);
     EXPECT_EQ(first, run());
+}
+
+// Logs its Start and its physics hooks into one list, and runs `onEnter` at each trigger enter.
+class StartWatcher final : public Component {
+public:
+    void Start() override { log.push_back("Start"); }
+    void OnTriggerEnter(Collider& other) override {
+        log.push_back("TriggerEnter:" + other.GetName());
+        if (onEnter)
+            onEnter();
+    }
+    void OnCollisionEnter(const Collision& c) override {
+        log.push_back("CollisionEnter:" + c.gameObject->GetName());
+    }
+    std::vector<std::string> log;
+    std::function<void()> onEnter;
+};
+
+// Runs `onUpdate` once, at its first Update.
+class OnceInUpdate final : public Component {
+public:
+    void Update() override {
+        if (auto f = std::move(onUpdate))
+            f();
+        onUpdate = nullptr;
+    }
+    std::function<void()> onUpdate;
+};
+
+TEST_F(Events, AComponentStartsBeforeItsFirstPhysicsHookWhenEverItIsMade) {
+    // A crate resting on the ground inside a trigger zone: both events come at the first step.
+    Ground();
+    auto scene = [this](float x) {
+        GameObject& zone = Make("Zone", {x, 0.5f, 0});
+        AddBox(zone, {3, 3, 3}, true);
+        Rigidbody& crate = Crate("Crate", {x, 0.5f, 0});
+        return std::pair<GameObject*, GameObject*>(&zone, &crate.GetGameObject());
+    };
+
+    // Made before the first frame, as a loaded scene's components are.
+    {
+        auto& w = scene(-10).second->AddComponent<StartWatcher>();
+        Steps(1);
+        EXPECT_EQ(w.log, (std::vector<std::string>{"Start", "TriggerEnter:Zone",
+                                                   "CollisionEnter:Ground"}));
+    }
+    // Made by a frame hook: it starts before the next frame's steps.
+    {
+        StartWatcher* made = nullptr;
+        auto& spawner = Make("Spawner", {0, 20, 0}).AddComponent<OnceInUpdate>();
+        spawner.onUpdate = [&] { made = &scene(0).second->AddComponent<StartWatcher>(); };
+        Steps(2);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->log, (std::vector<std::string>{"Start", "TriggerEnter:Zone",
+                                                       "CollisionEnter:Ground"}));
+    }
+    // Made by another component's trigger hook on the object whose events are being
+    // delivered: it hears the same event, after its Start.
+    {
+        GameObject& zone = Make("Gate", {10, 0.5f, 0});
+        AddBox(zone, {3, 3, 3}, true);
+        auto& first = zone.AddComponent<StartWatcher>();
+        StartWatcher* late = nullptr;
+        first.onEnter = [&] {
+            if (!late)
+                late = &zone.AddComponent<StartWatcher>();
+        };
+        Steps(1);  // the first one starts
+        Crate("Visitor", {10, 0.5f, 0}).GetGameObject().AddComponent<Recorder>();
+        Steps(1);
+        ASSERT_NE(late, nullptr);
+        EXPECT_EQ(late->log, (std::vector<std::string>{"Start", "TriggerEnter:Visitor"}));
+    }
 }
 
 }  // namespace

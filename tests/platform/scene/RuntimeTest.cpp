@@ -35,8 +35,9 @@ TEST(RuntimeTest, OneFrameRunsItsStagesInOrder) {
 
     runtime.Frame(0.02f);
 
+    // The Start comes before the fixed step: no physics hook may reach an unstarted component.
     const std::vector<std::string> expected = {
-        "phase0",       "phase1",      "a.Start",     "a.Update", "routine", "phase2",
+        "phase0",       "a.Start",     "phase1",      "a.Update", "routine", "phase2",
         "a.LateUpdate", "a.OnDisable", "a.OnDestroy", "load",     "phase3"};
     EXPECT_EQ(log.lines, expected);
 }
