@@ -14,7 +14,8 @@
 // Animators advance once per frame in the tween phase, after the frame hooks
 // and routines (see AnimationSystem), on scaled game time, while enabled.
 // Animation events fire scene events when the state's clip passes their time.
-// Character rigs pose from the read-only state below (AnimationSource).
+// Character rigs pose from the read-only state below (AnimationSource); while
+// the animator is disabled they hold the pose it last gave them.
 
 #include <cstdint>
 #include <memory>
@@ -83,6 +84,8 @@ public:
     }
     [[nodiscard]] std::optional<float> GetAnimationFloat(std::string_view name) const override;
     [[nodiscard]] std::uint32_t GetAnimationStateEntryCount() const override { return entries_; }
+    // A disabled animator (or one on an inactive object) freezes the rig's pose.
+    [[nodiscard]] bool IsAnimationPlaying() const override { return IsActiveAndEnabled(); }
 
     // Uses a controller made in code instead of the `controller` asset.
     void SetController(std::shared_ptr<const AnimatorController> controller);

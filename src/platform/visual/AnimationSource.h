@@ -1,8 +1,8 @@
 #pragma once
 // AnimationSource: what a character rig reads from the animation controller on
 // its object each frame: the name of the current state and the float
-// parameters. A component that can drive a rig implements this beside
-// Component; the rig finds it on its own object.
+// parameters, and whether it plays at all. A component that can drive a rig
+// implements this beside Component; the rig finds it on its own object or above.
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +20,9 @@ public:
     // Counts entries into states, re-entries included, so a rig restarts a clip
     // whose state is entered again (a second stumble); 0 when not counted.
     [[nodiscard]] virtual std::uint32_t GetAnimationStateEntryCount() const { return 0; }
+    // False while the controller is switched off: the figure then holds its pose
+    // where it was, neither playing its clip on nor blending.
+    [[nodiscard]] virtual bool IsAnimationPlaying() const { return true; }
 };
 
 }  // namespace Platform

@@ -88,6 +88,9 @@ void CharacterRig::LateUpdate() {
 void CharacterRig::Animate(float deltaTime) {
     Resolve();
     const AnimationSource* source = FindSource();
+    // A switched-off controller freezes the figure mid-move (a mob stopped by the level's end).
+    if (source && !source->IsAnimationPlaying())
+        return;
     const std::string_view state = source ? source->GetAnimationStateName() : "Idle";
     const std::uint32_t entry = source ? source->GetAnimationStateEntryCount() : 0;
     if (state != playingState_ || entry != playingEntry_) {

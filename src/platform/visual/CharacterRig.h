@@ -5,7 +5,8 @@
 // parent (see AnimationSource), plays the clip named after the current state from its clip
 // library, cross-fading from the previous pose, and scales arm length between
 // the look's armLength and fullArmLength by the "Arms" parameter (unclamped, so
-// a 13th diamond still shows). Proportions and colours come from a look file,
+// a 13th diamond still shows). While that controller is disabled the figure
+// holds its pose. Proportions and colours come from a look file,
 // so the boy, the girl and the mobs differ in data only. Posing runs headless;
 // the renderer draws the parts it leaves in GetParts.
 

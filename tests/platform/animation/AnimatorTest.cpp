@@ -9,10 +9,12 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/data/AssetLibrary.h"
 #include "platform/data/Json.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Runtime.h"
+#include "platform/visual/CharacterRig.h"
 
 namespace Platform {
 namespace {
@@ -138,6 +140,29 @@ TEST_F(AnimatorTest, ADisabledAnimatorKeepsItsTriggersUntilEnabled) {
     animator->SetEnabled(true);
     Frames(1);
     EXPECT_EQ(animator->GetCurrentStateName(), "Walk");
+}
+
+TEST_F(AnimatorTest, ADisabledAnimatorFreezesTheRigsPoseMidMove) {
+    runtime.SetService(std::make_unique<AssetLibrary>(ROADGUARD_ASSETS_DIR));
+    CharacterRig& rig = animator->GetGameObject().AddComponent<CharacterRig>();
+    animator->SetTrigger("Walk");
+    Frames(4);  // past the cross-fade, mid-stride
+    ASSERT_EQ(rig.GetPlayingClip(), "Walk");
+    const RigPose stride = rig.GetPose();
+    const float clipTime = rig.GetClipTime();
+    ASSERT_NE(stride.Get(RigChannel::LegLSwing), 0.0f);
+
+    animator->SetEnabled(false);
+    animator->SetTrigger("Win");  // waits with the animator; the figure does not move
+    Frames(5);
+    EXPECT_EQ(rig.GetPose().values, stride.values);
+    EXPECT_EQ(rig.GetClipTime(), clipTime);
+    EXPECT_EQ(rig.GetPlayingClip(), "Walk");
+
+    animator->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(rig.GetPlayingClip(), "Win");
+    EXPECT_NE(rig.GetPose().values, stride.values);
 }
 
 TEST_F(AnimatorTest, MissingNamesAreLoggedOncePerController) {
