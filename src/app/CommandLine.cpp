@@ -69,8 +69,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_option("--max-seconds", o.maxSeconds, "stop after T seconds of game time")
         ->check(FiniteIn(0, kMaxGameSeconds, false));
     cli.add_option("--input", o.inputFile,
-                   "replay pointer events from FILE (JSON lines: t, type, x, y)");
-    cli.add_option("--record", o.recordFile, "record pointer events to FILE");
+                   "replay a recording from FILE: pointer events (JSON lines: t, type, x, y) "
+                   "and recorded frames");
+    cli.add_option("--record", o.recordFile,
+                   "record play to FILE: pointer events, frame times, resizes");
     cli.add_option("--report", o.reportFile, "write a JSON report of the run to FILE");
     cli.add_option("--dump", o.dumpFile, "write a JSON snapshot of every object to FILE");
     cli.add_option("--dump-at", o.dumpAt, "game time of the snapshot in seconds (default 0)")

@@ -14,6 +14,8 @@
 #include "platform/scene/Random.h"
 #include "platform/scene/Screen.h"
 #include "platform/device/Analytics.h"
+#include "platform/input/PointerInput.h"
+#include "services/AnalyticsHandler.h"
 
 namespace App {
 
@@ -58,6 +60,9 @@ bool GameHost::Setup() {
             [this](const Platform::AnalyticsEvent& e) { report_.OnAnalytics(e, GetGameTime()); });
     }
 
+    if (const auto* input = runtime_->GetService<Platform::PointerInput>())
+        replaysFrames_ = input->GetPendingFrameCount() > 0;
+
     if (!ApplyLevelOptions())
         return false;
     Platform::UseAssetLibraryForScenes(*runtime_, *assets_);
@@ -86,11 +91,47 @@ bool GameHost::ApplyLevelOptions() {
 }
 
 void GameHost::RunFrame(float frameTime) {
+    frameTime = StartFrame(frameTime);
     const auto before = std::chrono::steady_clock::now();
     runtime_->Frame(frameTime);
     report_.AddFrame(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
     WriteDumpIfDue();
+}
+
+float GameHost::StartFrame(float frameTime) {
+    auto* input = runtime_->GetService<Platform::PointerInput>();
+    if (!input)
+        return frameTime;
+    // What the window's event pump does before a frame, the replay does here.
+    if (std::optional<Platform::RecordedFrame> frame = input->TakeRecordedFrame()) {
+        frameTime = frame->step;
+        if (frame->screen)
+            Platform::Screen::SetSize(frame->screen->width, frame->screen->height);
+        if (frame->shown)
+            SetShown(*frame->shown);
+    }
+    if (input->IsRecording()) {
+        // The first frame always says the screen size, so a replay does not depend on --screen.
+        Platform::RecordedFrame start;
+        start.step = frameTime;
+        const Platform::ScreenSize screen{Platform::Screen::Width(), Platform::Screen::Height()};
+        if (screen != recordedScreen_) {
+            start.screen = screen;
+            recordedScreen_ = screen;
+        }
+        if (shown_ != recordedShown_) {
+            start.shown = shown_;
+            recordedShown_ = shown_;
+        }
+        input->RecordFrameStart(start);
+    }
+    return frameTime;
+}
+
+void GameHost::SetShown(bool shown) {
+    shown_ = shown;
+    AnalyticsHandler::OnAppVisibilityChanged(shown);
 }
 
 void GameHost::WriteDumpIfDue() {
@@ -111,8 +152,15 @@ bool GameHost::ShouldStop() const {
     return false;
 }
 
+bool GameHost::IsReplayOver() const {
+    if (!replaysFrames_ || options_.maxSeconds || options_.maxLevels)
+        return false;
+    const auto* input = runtime_->GetService<Platform::PointerInput>();
+    return !input || input->GetPendingFrameCount() == 0;
+}
+
 int GameHost::RunHeadless() {
-    while (!ShouldStop())
+    while (!ShouldStop() && !IsReplayOver())
         RunFrame(options_.frameTime);
     return Finish();
 }

@@ -3,12 +3,19 @@
 // assets, installs the platform services, loads the scene "Game", runs frames
 // and writes what the options ask for (snapshot, report). The headless loop
 // and the window loop both drive a GameHost.
+//
+// Each frame goes through RunFrame, which keeps --input and --record frame-exact:
+// a replay's recorded frames set the step, the screen size and whether the game
+// is in sight, and a recording writes them, so a run played in a window replays
+// headless to the same state.
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "app/Options.h"
 #include "app/RunReport.h"
+#include "platform/input/RecordedFrame.h"
 #include "platform/scene/Runtime.h"
 
 namespace Platform {
@@ -24,11 +31,17 @@ public:
 
     // Prepares the run; false (with the reason logged) when it cannot start.
     [[nodiscard]] bool Setup();
-    // Runs one frame of `frameTime` seconds, then takes the snapshot when it is due.
+    // Runs one frame of `frameTime` seconds (of the recorded step while a replay has
+    // recorded frames), then takes the snapshot when it is due.
     void RunFrame(float frameTime);
+    // The game went out of sight (false: it pauses) or came back; recorded with the next frame.
+    void SetShown(bool shown);
     // Whether a limit of the options (--max-seconds, --levels) has been reached.
     [[nodiscard]] bool ShouldStop() const;
-    // Frames at the fixed frame time until ShouldStop; returns the exit code.
+    // Whether a replay of recorded frames has run them all, with no limit of the options
+    // to go on to.
+    [[nodiscard]] bool IsReplayOver() const;
+    // Frames at the fixed frame time until ShouldStop or IsReplayOver; returns the exit code.
     [[nodiscard]] int RunHeadless();
     // Ends the run: quit hooks, report. Returns the exit code.
     [[nodiscard]] int Finish();
@@ -42,12 +55,18 @@ private:
     // --level and --test-level, before the first scene loads.
     [[nodiscard]] bool ApplyLevelOptions();
     void WriteDumpIfDue();
+    // Applies the replay's next recorded frame and records the frame's start; returns its step.
+    [[nodiscard]] float StartFrame(float frameTime);
 
     Options options_;
     std::unique_ptr<Platform::Runtime> runtime_;
     Platform::AssetLibrary* assets_ = nullptr;  // owned by the runtime as a service
     RunReport report_;
     bool dumped_ = false;
+    bool replaysFrames_ = false;  // the --input file has recorded frames
+    bool shown_ = true;
+    bool recordedShown_ = true;
+    std::optional<Platform::ScreenSize> recordedScreen_;  // none: record it with the first frame
     bool failed_ = false;
     std::chrono::steady_clock::time_point started_;
 };

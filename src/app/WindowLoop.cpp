@@ -13,7 +13,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
-#include "services/AnalyticsHandler.h"
 
 namespace App {
 
@@ -90,8 +89,7 @@ std::optional<int> RunWindowed(const Options& options) {
         return kExitFailure;
     UsePhysicsGround(*render);
     FeedPointer(runtime, *window);
-    window->SetVisibilityHandler(
-        [](bool shown) { AnalyticsHandler::OnAppVisibilityChanged(shown); });
+    window->SetVisibilityHandler([&host](bool shown) { host.SetShown(shown); });
 
     auto last = std::chrono::steady_clock::now();
     while (window->PumpEvents() && !host.ShouldStop()) {

@@ -1,5 +1,6 @@
 #include "platform/input/InputLines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -10,6 +11,9 @@
 namespace Platform {
 
 namespace {
+
+// The largest screen side a recording may name, as --screen allows.
+constexpr double kMaxScreenSide = 16384;
 
 const char* TypeName(PointerEventType t) {
     switch (t) {
@@ -36,8 +40,45 @@ std::string ReadNumber(const Json& object, const char* key, double& out) {
     return {};
 }
 
+// Reads a screen side in whole pixels under `key`; "" when fine, else why not.
+std::string ReadSide(const Json& object, const char* key, int& out) {
+    double value = 0;
+    if (std::string problem = ReadNumber(object, key, value); !problem.empty())
+        return problem;
+    if (value < 1 || value > kMaxScreenSide || value != std::floor(value))
+        return fmt::format("\"{}\" must be a whole number of pixels from 1 to {}", key,
+                           kMaxScreenSide);
+    out = static_cast<int>(value);
+    return {};
+}
+
+// The keys each type of line takes besides "t" and "type".
+struct LineKind {
+    const char* type;
+    std::vector<const char*> keys;
+};
+
+const std::vector<LineKind>& LineKinds() {
+    static const std::vector<LineKind> kinds = {{"down", {"x", "y"}},
+                                                {"move", {"x", "y"}},
+                                                {"up", {"x", "y"}},
+                                                {"frame", {"dt"}},
+                                                {"resize", {"width", "height"}},
+                                                {"hide", {}},
+                                                {"show", {}}};
+    return kinds;
+}
+
+bool IsKnownKey(std::string_view key) {
+    if (key == "t" || key == "type")
+        return true;
+    return std::any_of(LineKinds().begin(), LineKinds().end(), [key](const LineKind& kind) {
+        return std::find(kind.keys.begin(), kind.keys.end(), key) != kind.keys.end();
+    });
+}
+
 // The "type" of a line, when it can be read at all.
-std::optional<PointerEventType> TypeOfLine(std::string_view line) {
+std::optional<PointerEventType> PointerTypeOfLine(std::string_view line) {
     const Json j = Json::parse(line, nullptr, false);
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
         return std::nullopt;
@@ -51,39 +92,77 @@ std::optional<PointerEventType> TypeOfLine(std::string_view line) {
     return std::nullopt;
 }
 
+double TimeOf(const InputLine& line) {
+    return std::visit([](const auto& l) { return l.time; }, line);
+}
+
+std::optional<InputLine> ParsePointer(const Json& j, double time, PointerEventType type,
+                                      std::string& error) {
+    double x = 0, y = 0;
+    for (auto [key, out] : {std::pair{"x", &x}, std::pair{"y", &y}}) {
+        if (std::string problem = ReadNumber(j, key, *out); !problem.empty()) {
+            error = std::move(problem);
+            return std::nullopt;
+        }
+    }
+    const Vector2 position{static_cast<float>(x), static_cast<float>(y)};
+    if (!std::isfinite(position.x) || !std::isfinite(position.y)) {
+        error = "\"x\" and \"y\" must fit in a float";
+        return std::nullopt;
+    }
+    return PointerEvent{type, position, time};
+}
+
+std::optional<InputLine> ParseFrame(const Json& j, double time, std::string& error) {
+    double dt = 0;
+    if (std::string problem = ReadNumber(j, "dt", dt); !problem.empty()) {
+        error = std::move(problem);
+        return std::nullopt;
+    }
+    // The window never steps more than a tenth of a second; --dt allows up to 1.
+    if (dt <= 0 || dt > 1) {
+        error = "\"dt\" must be more than 0 and at most 1 (seconds)";
+        return std::nullopt;
+    }
+    return FrameLine{time, static_cast<float>(dt)};
+}
+
+std::optional<InputLine> ParseResize(const Json& j, double time, std::string& error) {
+    ScreenSize size;
+    for (auto [key, out] : {std::pair{"width", &size.width}, std::pair{"height", &size.height}}) {
+        if (std::string problem = ReadSide(j, key, *out); !problem.empty()) {
+            error = std::move(problem);
+            return std::nullopt;
+        }
+    }
+    return ResizeLine{time, size};
+}
+
 }  // namespace
 
-std::optional<PointerEvent> ParseInputLine(std::string_view line, std::string& error) {
+std::optional<InputLine> ParseInputLine(std::string_view line, std::string& error) {
     const Json j = Json::parse(line, nullptr, false);
     if (j.is_discarded()) {
         error = "not valid JSON";
         return std::nullopt;
     }
     if (!j.is_object()) {
-        error = "expected an object {\"t\", \"type\", \"x\", \"y\"}, found " + j.dump();
+        error = "expected an object such as {\"t\", \"type\", \"x\", \"y\"}, found " + j.dump();
         return std::nullopt;
     }
     for (const auto& [key, value] : j.items()) {
-        if (key != "t" && key != "type" && key != "x" && key != "y") {
+        if (!IsKnownKey(key)) {
             error = fmt::format("unknown key \"{}\"", key);
             return std::nullopt;
         }
     }
-    PointerEvent e;
-    double x = 0, y = 0;
-    for (auto [key, out] : {std::pair{"t", &e.time}, std::pair{"x", &x}, std::pair{"y", &y}}) {
-        if (std::string problem = ReadNumber(j, key, *out); !problem.empty()) {
-            error = std::move(problem);
-            return std::nullopt;
-        }
-    }
-    if (e.time < 0) {
-        error = "\"t\" must not be negative";
+    double time = 0;
+    if (std::string problem = ReadNumber(j, "t", time); !problem.empty()) {
+        error = std::move(problem);
         return std::nullopt;
     }
-    e.position = {static_cast<float>(x), static_cast<float>(y)};
-    if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) {
-        error = "\"x\" and \"y\" must fit in a float";
+    if (time < 0) {
+        error = "\"t\" must not be negative";
         return std::nullopt;
     }
     const auto type = j.find("type");
@@ -92,17 +171,33 @@ std::optional<PointerEvent> ParseInputLine(std::string_view line, std::string& e
         return std::nullopt;
     }
     const std::string name = type->is_string() ? type->get<std::string>() : "";
-    if (name == "down") {
-        e.type = PointerEventType::Down;
-    } else if (name == "move") {
-        e.type = PointerEventType::Move;
-    } else if (name == "up") {
-        e.type = PointerEventType::Up;
-    } else {
-        error = "\"type\" must be \"down\", \"move\" or \"up\", found " + type->dump();
+    const auto kind = std::find_if(LineKinds().begin(), LineKinds().end(),
+                                   [&name](const LineKind& k) { return name == k.type; });
+    if (kind == LineKinds().end()) {
+        error =
+            "\"type\" must be \"down\", \"move\", \"up\", \"frame\", \"resize\", \"hide\" or "
+            "\"show\", found " +
+            type->dump();
         return std::nullopt;
     }
-    return e;
+    for (const auto& [key, value] : j.items()) {
+        if (key != "t" && key != "type" &&
+            std::find(kind->keys.begin(), kind->keys.end(), key) == kind->keys.end()) {
+            error = fmt::format("\"{}\" does not belong on a \"{}\" line", key, name);
+            return std::nullopt;
+        }
+    }
+    if (name == "down")
+        return ParsePointer(j, time, PointerEventType::Down, error);
+    if (name == "move")
+        return ParsePointer(j, time, PointerEventType::Move, error);
+    if (name == "up")
+        return ParsePointer(j, time, PointerEventType::Up, error);
+    if (name == "frame")
+        return ParseFrame(j, time, error);
+    if (name == "resize")
+        return ParseResize(j, time, error);
+    return VisibilityLine{time, name == "show"};
 }
 
 InputFile ParseInputLines(std::istream& in, std::string_view fileName) {
@@ -118,37 +213,53 @@ InputFile ParseInputLines(std::istream& in, std::string_view fileName) {
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
         std::string error;
-        std::optional<PointerEvent> e = ParseInputLine(line, error);
-        if (e && e->time < lastTime) {
+        std::optional<InputLine> parsed = ParseInputLine(line, error);
+        const PointerEvent* pointer = parsed ? std::get_if<PointerEvent>(&*parsed) : nullptr;
+        if (parsed && TimeOf(*parsed) < lastTime) {
             error = fmt::format(
                 "t = {} is earlier than the line before (t = {}); lines must be in time order",
-                e->time, lastTime);
-            e.reset();
-        } else if (e && e->type == PointerEventType::Down && downLine != 0) {
+                TimeOf(*parsed), lastTime);
+            parsed.reset();
+        } else if (pointer && pointer->type == PointerEventType::Down && downLine != 0) {
             error =
                 fmt::format("\"down\" while the pointer is already down (since line {})", downLine);
-            e.reset();
-        } else if (e && e->type == PointerEventType::Up && downLine == 0) {
+            parsed.reset();
+        } else if (pointer && pointer->type == PointerEventType::Up && downLine == 0) {
             error = "\"up\" while the pointer is not down";
-            e.reset();
+            parsed.reset();
+        } else if (parsed && file.frames.empty() &&
+                   (std::holds_alternative<ResizeLine>(*parsed) ||
+                    std::holds_alternative<VisibilityLine>(*parsed))) {
+            error = "this line tells what changed before a frame: it must follow a \"frame\" line";
+            parsed.reset();
         }
-        if (!e) {
+        if (!parsed) {
             file.errors.push_back(fmt::format("{}:{}: {}", fileName, number, error));
             // A broken "down" still meant a press: follow it, so the next "up" is not
             // reported as well.
-            const std::optional<PointerEventType> meant = TypeOfLine(line);
+            const std::optional<PointerEventType> meant = PointerTypeOfLine(line);
             if (meant == PointerEventType::Down && downLine == 0)
                 downLine = number;
             if (meant == PointerEventType::Up)
                 downLine = 0;
             continue;
         }
-        lastTime = e->time;
-        if (e->type == PointerEventType::Down)
-            downLine = number;
-        if (e->type == PointerEventType::Up)
-            downLine = 0;
-        file.events.push_back(*e);
+        lastTime = TimeOf(*parsed);
+        if (pointer) {
+            if (pointer->type == PointerEventType::Down)
+                downLine = number;
+            if (pointer->type == PointerEventType::Up)
+                downLine = 0;
+            (file.frames.empty() ? file.events : file.frames.back().events).push_back(*pointer);
+        } else if (const auto* frame = std::get_if<FrameLine>(&*parsed)) {
+            RecordedFrame& recorded = file.frames.emplace_back();
+            recorded.time = frame->time;
+            recorded.step = frame->step;
+        } else if (const auto* resize = std::get_if<ResizeLine>(&*parsed)) {
+            file.frames.back().screen = resize->size;  // of two in one frame, the last holds
+        } else if (const auto* visibility = std::get_if<VisibilityLine>(&*parsed)) {
+            file.frames.back().shown = visibility->shown;
+        }
     }
     return file;
 }
@@ -163,11 +274,28 @@ InputFile ReadInputFile(const std::string& path) {
     return ParseInputLines(in, path);
 }
 
-std::string FormatInputLine(const PointerEvent& e) {
-    // Positions go out as doubles: the shortest text of the double is read back
-    // as exactly the same float.
-    return fmt::format(R"({{"t": {}, "type": "{}", "x": {}, "y": {}}})", e.time, TypeName(e.type),
-                       static_cast<double>(e.position.x), static_cast<double>(e.position.y));
+std::string FormatInputLine(const InputLine& line) {
+    // Floats go out as doubles: the shortest text of the double is read back as
+    // exactly the same float.
+    struct Format {
+        std::string operator()(const PointerEvent& e) const {
+            return fmt::format(R"({{"t": {}, "type": "{}", "x": {}, "y": {}}})", e.time,
+                               TypeName(e.type), static_cast<double>(e.position.x),
+                               static_cast<double>(e.position.y));
+        }
+        std::string operator()(const FrameLine& f) const {
+            return fmt::format(R"({{"t": {}, "type": "frame", "dt": {}}})", f.time,
+                               static_cast<double>(f.step));
+        }
+        std::string operator()(const ResizeLine& r) const {
+            return fmt::format(R"({{"t": {}, "type": "resize", "width": {}, "height": {}}})",
+                               r.time, r.size.width, r.size.height);
+        }
+        std::string operator()(const VisibilityLine& v) const {
+            return fmt::format(R"({{"t": {}, "type": "{}"}})", v.time, v.shown ? "show" : "hide");
+        }
+    };
+    return std::visit(Format{}, line);
 }
 
 }  // namespace Platform

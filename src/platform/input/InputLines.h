@@ -1,27 +1,64 @@
 #pragma once
-// InputLines: the text form of pointer events used by --input and --record,
-// one JSON object per line:
+// InputLines: the text form of a play recording used by --input and --record,
+// one JSON object per line. Pointer events:
 //
 //     {"t": 1.25, "type": "down", "x": 270, "y": 800}
 //
 // `t` is game time in seconds (finite, >= 0, never decreasing from one line to
 // the next), `type` is "down", "move" or "up", and x and y are pixels from the
 // top-left of the screen. A "down" while the pointer is already down, or an
-// "up" while it is not, is an error. Blank lines are skipped. See
-// docs/input-format.md.
+// "up" while it is not, is an error. Blank lines are skipped.
+//
+// A recording also holds its frames: a "frame" line ({"t", "type", "dt"}) starts
+// each frame, and the lines after it up to the next one happened in that frame:
+// "resize" ({"t", "type", "width", "height"}), "hide" and "show" ({"t", "type"})
+// and pointer events. A "resize", "hide" or "show" line outside a frame is an
+// error. Pointer events before the first "frame" line (every one, in a file
+// without frames) go by their t. See docs/input-format.md.
 
 #include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/input/PointerEvent.h"
+#include "platform/input/RecordedFrame.h"
 
 namespace Platform {
 
+// "frame": a frame of `step` seconds that reached game time `time`.
+struct FrameLine {
+    double time = 0;
+    float step = 0;  // > 0 and at most 1
+
+    constexpr bool operator==(const FrameLine&) const = default;
+};
+
+// "resize": the screen became `size` before the frame.
+struct ResizeLine {
+    double time = 0;
+    ScreenSize size;
+
+    constexpr bool operator==(const ResizeLine&) const = default;
+};
+
+// "hide" (shown false) and "show": the game went out of sight or came back.
+struct VisibilityLine {
+    double time = 0;
+    bool shown = true;
+
+    constexpr bool operator==(const VisibilityLine&) const = default;
+};
+
+using InputLine = std::variant<PointerEvent, FrameLine, ResizeLine, VisibilityLine>;
+
 struct InputFile {
+    // Pointer events that go by their t: those before the first frame line.
     std::vector<PointerEvent> events;
+    // The recorded frames, from the first frame line on, in order.
+    std::vector<RecordedFrame> frames;
     // One entry per bad line, "FILE:LINE: what is wrong"; empty when every line is good.
     std::vector<std::string> errors;
 
@@ -29,12 +66,12 @@ struct InputFile {
 };
 
 // Reads one line; on failure returns nothing and says why in `error`.
-[[nodiscard]] std::optional<PointerEvent> ParseInputLine(std::string_view line, std::string& error);
+[[nodiscard]] std::optional<InputLine> ParseInputLine(std::string_view line, std::string& error);
 // Reads every line of `in`; `fileName` only labels the errors.
 [[nodiscard]] InputFile ParseInputLines(std::istream& in, std::string_view fileName);
 // Reads the file at `path`; an unreadable file is one error.
 [[nodiscard]] InputFile ReadInputFile(const std::string& path);
-// The line for `event` (without a newline), read back exactly by ParseInputLine.
-[[nodiscard]] std::string FormatInputLine(const PointerEvent& event);
+// The text of `line` (without a newline), read back exactly by ParseInputLine.
+[[nodiscard]] std::string FormatInputLine(const InputLine& line);
 
 }  // namespace Platform

@@ -46,6 +46,10 @@ void PointerInput::AddReplayEvents(const std::vector<PointerEvent>& events) {
                      [](const PointerEvent& a, const PointerEvent& b) { return a.time < b.time; });
 }
 
+void PointerInput::AddRecordedFrames(const std::vector<RecordedFrame>& frames) {
+    frames_.insert(frames_.end(), frames.begin(), frames.end());
+}
+
 bool PointerInput::LoadReplay(const std::string& path) {
     const InputFile file = ReadInputFile(path);
     for (const std::string& error : file.errors)
@@ -55,8 +59,36 @@ bool PointerInput::LoadReplay(const std::string& path) {
         return false;
     }
     AddReplayEvents(file.events);
-    Log::Info("{}: {} pointer events to replay", path, file.events.size());
+    AddRecordedFrames(file.frames);
+    Log::Info("{}: {} pointer events and {} recorded frames to replay", path,
+              GetPendingReplayCount(), file.frames.size());
     return true;
+}
+
+std::size_t PointerInput::GetPendingReplayCount() const {
+    std::size_t count = replay_.size() - replayNext_ + frameEvents_.size();
+    for (std::size_t i = framesNext_; i < frames_.size(); ++i)
+        count += frames_[i].events.size();
+    return count;
+}
+
+std::optional<RecordedFrame> PointerInput::TakeRecordedFrame() {
+    if (framesNext_ == frames_.size())
+        return std::nullopt;
+    RecordedFrame frame = std::move(frames_[framesNext_++]);
+    // A frame taken and never run (the caller stopped) leaves its events to the next one.
+    frameEvents_.insert(frameEvents_.end(), frame.events.begin(), frame.events.end());
+    frame.events.clear();
+    if (framesNext_ == frames_.size()) {
+        frames_.clear();
+        framesNext_ = 0;
+    }
+    return frame;
+}
+
+void PointerInput::RecordFrameStart(const RecordedFrame& frame) {
+    if (recording_)
+        frameStart_ = frame;
 }
 
 bool PointerInput::StartRecording(const std::string& path) {
@@ -73,6 +105,7 @@ bool PointerInput::StartRecording(const std::string& path) {
 void PointerInput::StopRecording() {
     recording_.reset();
     recordingPath_.clear();
+    frameStart_.reset();
 }
 
 void PointerInput::BeginFrame(double gameTime) {
@@ -81,7 +114,20 @@ void PointerInput::BeginFrame(double gameTime) {
     std::erase_if(claimed_, [this](std::uint64_t id) { return id != lastPressId_; });
     const std::vector<PointerEvent> queued = std::move(queued_);
     queued_.clear();
+    if (frameStart_) {
+        // The frame's own lines come first: a replay applies what follows them in this frame.
+        Record(FrameLine{gameTime, frameStart_->step});
+        if (frameStart_->screen)
+            Record(ResizeLine{gameTime, *frameStart_->screen});
+        if (frameStart_->shown)
+            Record(VisibilityLine{gameTime, *frameStart_->shown});
+        frameStart_.reset();
+    }
     for (const PointerEvent& e : queued)
+        Apply(e.type, e.position, gameTime);
+    const std::vector<PointerEvent> recorded = std::move(frameEvents_);
+    frameEvents_.clear();
+    for (const PointerEvent& e : recorded)
         Apply(e.type, e.position, gameTime);
     while (replayNext_ < replay_.size() && replay_[replayNext_].time <= gameTime + kTimeEpsilon) {
         const PointerEvent& e = replay_[replayNext_++];
@@ -108,13 +154,17 @@ void PointerInput::Apply(PointerEventType type, Vector2 position, double gameTim
     const std::uint64_t press = (held_ || type == PointerEventType::Up) ? lastPressId_ : 0;
     const PointerEvent applied{type, position, gameTime};
     frame_.push_back({applied, press});
-    if (recording_) {
-        *recording_ << FormatInputLine(applied) << '\n';
-        recording_->flush();
-        if (!*recording_) {
-            Log::Error("{}: writing the input recording failed; recording stopped", recordingPath_);
-            StopRecording();
-        }
+    Record(applied);
+}
+
+void PointerInput::Record(const InputLine& line) {
+    if (!recording_)
+        return;
+    *recording_ << FormatInputLine(line) << '\n';
+    recording_->flush();
+    if (!*recording_) {
+        Log::Error("{}: writing the input recording failed; recording stopped", recordingPath_);
+        StopRecording();
     }
 }
 

@@ -10,14 +10,24 @@
 //
 // Only the primary pointer exists: a second Down while it is down and an Up
 // while it is up are ignored, so a mouse and a finger together act as one.
+//
+// A replay file may also hold recorded frames (see InputLines.h). Whoever steps
+// the runtime takes them one per frame with TakeRecordedFrame before stepping,
+// and runs the frame with the recorded step and changes; the frame's pointer
+// events then apply in its BeginFrame. While recording, the same caller hands
+// each frame's start to RecordFrameStart, written with the frame's game time
+// ahead of its pointer events.
 
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/input/InputLines.h"
 #include "platform/input/PointerEvent.h"
+#include "platform/input/RecordedFrame.h"
 #include "platform/scene/Runtime.h"
 
 namespace Platform {
@@ -43,6 +53,8 @@ public:
     // --- replay and record
     // Adds events to apply at their times; they must be in time order.
     void AddReplayEvents(const std::vector<PointerEvent>& events);
+    // Adds recorded frames to run after those already queued.
+    void AddRecordedFrames(const std::vector<RecordedFrame>& frames);
     // Reads an input file. On any bad line, logs every error ("FILE:LINE: ...")
     // and returns false having queued nothing, so a replay never runs with holes.
     [[nodiscard]] bool LoadReplay(const std::string& path);
@@ -51,8 +63,19 @@ public:
     [[nodiscard]] bool StartRecording(const std::string& path);
     void StopRecording();
     [[nodiscard]] bool IsRecording() const { return recording_ != nullptr; }
-    // Replay events not applied yet.
-    [[nodiscard]] std::size_t GetPendingReplayCount() const { return replay_.size() - replayNext_; }
+    // Replay events not applied yet, timed and in recorded frames.
+    [[nodiscard]] std::size_t GetPendingReplayCount() const;
+    // Recorded frames not taken yet.
+    [[nodiscard]] std::size_t GetPendingFrameCount() const { return frames_.size() - framesNext_; }
+
+    // --- recorded frames, around each frame by whoever steps the runtime
+    // The next recorded frame, before the frame that replays it: its step and its
+    // changes, for the caller to apply before stepping (its events stay here and
+    // apply in the coming BeginFrame). Nothing once the recorded frames are used up.
+    [[nodiscard]] std::optional<RecordedFrame> TakeRecordedFrame();
+    // While recording: the coming frame's step and the changes before it (its time
+    // and events are not used). Written in that frame's BeginFrame.
+    void RecordFrameStart(const RecordedFrame& frame);
 
     // --- the frame
     // Applies the queued window events, then the replay events due at `gameTime`.
@@ -82,10 +105,15 @@ public:
 private:
     void Queue(PointerEventType type, float x, float y);
     void Apply(PointerEventType type, Vector2 position, double gameTime);
+    void Record(const InputLine& line);
 
     std::vector<PointerEvent> queued_;  // from the window, not applied yet
     std::vector<PointerEvent> replay_;
     std::size_t replayNext_ = 0;
+    std::vector<RecordedFrame> frames_;
+    std::size_t framesNext_ = 0;
+    std::vector<PointerEvent> frameEvents_;    // of the recorded frame taken last, not applied yet
+    std::optional<RecordedFrame> frameStart_;  // to record at the next BeginFrame
     std::vector<FrameEvent> frame_;
     std::vector<std::uint64_t> claimed_;  // claimed presses still of interest
     std::uint64_t lastPressId_ = 0;

@@ -13,18 +13,24 @@ namespace {
 TEST(InputLinesTest, GoodLinesRead) {
     struct Case {
         const char* line;
-        PointerEvent expected;
+        InputLine expected;
     };
     const Case cases[] = {
         {R"({"t": 1.25, "type": "down", "x": 270, "y": 800})",
-         {PointerEventType::Down, {270, 800}, 1.25}},
-        {R"({"type":"move","y":0.5,"x":-3,"t":0})", {PointerEventType::Move, {-3, 0.5f}, 0}},
+         PointerEvent{PointerEventType::Down, {270, 800}, 1.25}},
+        {R"({"type":"move","y":0.5,"x":-3,"t":0})",
+         PointerEvent{PointerEventType::Move, {-3, 0.5f}, 0}},
         {R"(  {"t": 2, "type": "up", "x": 1e3, "y": 12.75}  )",
-         {PointerEventType::Up, {1000, 12.75f}, 2}},
+         PointerEvent{PointerEventType::Up, {1000, 12.75f}, 2}},
+        {R"({"t": 0.5, "type": "frame", "dt": 0.0173})", FrameLine{0.5, 0.0173f}},
+        {R"({"t": 0.5, "type": "resize", "width": 700, "height": 4e2})",
+         ResizeLine{0.5, {700, 400}}},
+        {R"({"t": 3, "type": "hide"})", VisibilityLine{3, false}},
+        {R"({"type": "show", "t": 3.5})", VisibilityLine{3.5, true}},
     };
     for (const Case& c : cases) {
         std::string error;
-        const std::optional<PointerEvent> e = ParseInputLine(c.line, error);
+        const std::optional<InputLine> e = ParseInputLine(c.line, error);
         ASSERT_TRUE(e) << c.line << ": " << error;
         EXPECT_EQ(*e, c.expected) << c.line;
     }
@@ -44,11 +50,22 @@ TEST(InputLinesTest, BadLinesSayWhatIsWrong) {
         {R"({"t": "1", "type": "down", "x": 1, "y": 2})", "\"t\" must be a number"},
         {R"({"t": -0.5, "type": "down", "x": 1, "y": 2})", "\"t\" must not be negative"},
         {R"({"t": 1, "type": "press", "x": 1, "y": 2})",
-         "\"type\" must be \"down\", \"move\" or \"up\""},
+         "\"type\" must be \"down\", \"move\", \"up\", \"frame\", \"resize\""},
         {R"({"t": 1, "type": 0, "x": 1, "y": 2})", "\"type\" must be"},
         {R"({"t": 1, "type": "up", "x": 1, "y": null})", "\"y\" must be a number"},
         {R"({"t": 1, "type": "up", "x": 1e300, "y": 2})", "must fit in a float"},
         {R"({"t": 1, "tpye": "up", "x": 1, "y": 2})", "unknown key \"tpye\""},
+        {R"({"t": 1, "type": "down", "x": 1, "y": 2, "dt": 0.1})",
+         "\"dt\" does not belong on a \"down\" line"},
+        {R"({"t": 1, "type": "hide", "x": 1})", "\"x\" does not belong on a \"hide\" line"},
+        {R"({"t": 1, "type": "frame"})", "missing \"dt\""},
+        {R"({"t": 1, "type": "frame", "dt": 0})", "\"dt\" must be more than 0 and at most 1"},
+        {R"({"t": 1, "type": "frame", "dt": 1.5})", "\"dt\" must be more than 0"},
+        {R"({"t": 1, "type": "resize", "width": 700})", "missing \"height\""},
+        {R"({"t": 1, "type": "resize", "width": 0, "height": 5})",
+         "\"width\" must be a whole number of pixels from 1 to 16384"},
+        {R"({"t": 1, "type": "resize", "width": 7, "height": 5.5})", "\"height\" must be a whole"},
+        {R"({"t": 1, "type": "resize", "width": 7, "height": 1e9})", "\"height\" must be a whole"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -95,18 +112,70 @@ TEST(InputLinesTest, ABrokenPressDoesNotBlameItsRelease) {
     EXPECT_EQ(file.errors[0], "f:1: missing \"y\"");
 }
 
+TEST(InputLinesTest, FramesGatherTheLinesThatFollowThem) {
+    std::istringstream in(
+        "{\"t\": 0.1, \"type\": \"down\", \"x\": 1, \"y\": 1}\n"  // before any frame: by its t
+        "{\"t\": 0.1, \"type\": \"frame\", \"dt\": 0.1}\n"
+        "{\"t\": 0.1, \"type\": \"resize\", \"width\": 300, \"height\": 200}\n"
+        "{\"t\": 0.1, \"type\": \"move\", \"x\": 2, \"y\": 2}\n"
+        "{\"t\": 0.1, \"type\": \"frame\", \"dt\": 0.05}\n"  // a paused frame: time stands
+        "{\"t\": 0.1, \"type\": \"hide\"}\n"
+        "{\"t\": 0.1, \"type\": \"resize\", \"width\": 310, \"height\": 200}\n"
+        "{\"t\": 0.1, \"type\": \"resize\", \"width\": 320, \"height\": 200}\n"
+        "{\"t\": 0.1, \"type\": \"up\", \"x\": 3, \"y\": 3}\n"
+        "{\"t\": 0.2, \"type\": \"frame\", \"dt\": 0.1}\n");
+    const InputFile file = ParseInputLines(in, "f");
+    ASSERT_TRUE(file.IsValid()) << file.errors[0];
+    ASSERT_EQ(file.events.size(), 1u);
+    ASSERT_EQ(file.frames.size(), 3u);
+    const RecordedFrame& first = file.frames[0];
+    EXPECT_EQ(first.step, 0.1f);
+    EXPECT_EQ(first.screen, (ScreenSize{300, 200}));
+    EXPECT_EQ(first.shown, std::nullopt);
+    ASSERT_EQ(first.events.size(), 1u);
+    EXPECT_EQ(first.events[0].type, PointerEventType::Move);
+    EXPECT_EQ(file.frames[1].step, 0.05f);
+    EXPECT_EQ(file.frames[1].shown, false);
+    EXPECT_EQ(file.frames[1].screen, (ScreenSize{320, 200})) << "the last resize of a frame holds";
+    EXPECT_EQ(file.frames[1].events.size(), 1u);
+    EXPECT_TRUE(file.frames[2].events.empty());
+    EXPECT_EQ(file.frames[2].screen, std::nullopt);
+
+    // Changes belong to a frame: before the first one they are errors.
+    std::istringstream early(
+        "{\"t\": 0, \"type\": \"resize\", \"width\": 300, \"height\": 200}\n"
+        "{\"t\": 0, \"type\": \"show\"}\n"
+        "{\"t\": 0.1, \"type\": \"frame\", \"dt\": 0.1}\n"
+        "{\"t\": 0.05, \"type\": \"frame\", \"dt\": 0.1}\n");
+    const InputFile bad = ParseInputLines(early, "f");
+    ASSERT_EQ(bad.errors.size(), 3u);
+    EXPECT_EQ(bad.errors[0],
+              "f:1: this line tells what changed before a frame: it must follow a "
+              "\"frame\" line");
+    EXPECT_EQ(bad.errors[1].rfind("f:2: this line tells", 0), 0u) << bad.errors[1];
+    EXPECT_EQ(bad.errors[2].rfind("f:4: t = 0.05 is earlier", 0), 0u) << bad.errors[2];
+}
+
 TEST(InputLinesTest, WrittenLinesReadBackExactly) {
-    const PointerEvent events[] = {
-        {PointerEventType::Down, {270, 800}, 1.25},
-        {PointerEventType::Move, {0.1f, 1.0f / 3.0f}, 1.0 / 60.0 * 7},
-        {PointerEventType::Up, {-5.5f, 1e-7f}, 123456.789012345},
+    const InputLine lines[] = {
+        PointerEvent{PointerEventType::Down, {270, 800}, 1.25},
+        PointerEvent{PointerEventType::Move, {0.1f, 1.0f / 3.0f}, 1.0 / 60.0 * 7},
+        PointerEvent{PointerEventType::Up, {-5.5f, 1e-7f}, 123456.789012345},
+        FrameLine{0.1 + 0.2, 0.0166713f},
+        FrameLine{2, 1.0f / 3.0f},
+        ResizeLine{7.5, {16384, 1}},
+        VisibilityLine{1.0 / 3.0, false},
+        VisibilityLine{4, true},
     };
-    EXPECT_EQ(FormatInputLine(events[0]), R"({"t": 1.25, "type": "down", "x": 270, "y": 800})");
-    for (const PointerEvent& e : events) {
+    EXPECT_EQ(FormatInputLine(lines[0]), R"({"t": 1.25, "type": "down", "x": 270, "y": 800})");
+    EXPECT_EQ(FormatInputLine(lines[5]),
+              R"({"t": 7.5, "type": "resize", "width": 16384, "height": 1})");
+    EXPECT_EQ(FormatInputLine(lines[7]), R"({"t": 4, "type": "show"})");
+    for (const InputLine& line : lines) {
         std::string error;
-        const std::optional<PointerEvent> back = ParseInputLine(FormatInputLine(e), error);
+        const std::optional<InputLine> back = ParseInputLine(FormatInputLine(line), error);
         ASSERT_TRUE(back) << error;
-        EXPECT_EQ(*back, e) << FormatInputLine(e);
+        EXPECT_EQ(*back, line) << FormatInputLine(line);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "platform/TempDir.h"
@@ -179,6 +181,70 @@ TEST_F(PointerInputTest, RecordThenReplayGivesTheSameFrames) {
     replay.StopRecording();
     EXPECT_EQ(ReadFile(again), ReadFile(recorded)) << "replaying records the same lines";
     EXPECT_EQ(ReadInputFile(recorded).events.size(), 7u);
+}
+
+TEST_F(PointerInputTest, RecordedFramesKeepTheirStepsAndEventsWhileTheClockStands) {
+    RoadguardTest::TempDir dir;
+    const std::string recorded = (dir.Path() / "frames.jsonl").string();
+    ASSERT_TRUE(input_.StartRecording(recorded));
+    // Frame times as a window gives them; in frames 2 and 3 the game is out of sight and
+    // its clock stands, so a press and its release share one game time.
+    struct Played {
+        float step, timeScale;
+        std::optional<ScreenSize> screen;
+        std::optional<bool> shown;
+    };
+    const Played played[] = {{0.016f, 1, ScreenSize{540, 960}, {}},
+                             {0.031f, 1, ScreenSize{300, 200}, {}},
+                             {0.02f, 0, {}, false},
+                             {0.02f, 0, {}, {}},
+                             {0.1f, 1, {}, true}};
+    std::vector<Seen> live;
+    for (std::size_t i = 0; i < std::size(played); ++i) {
+        RecordedFrame start;
+        start.step = played[i].step;
+        start.screen = played[i].screen;
+        start.shown = played[i].shown;
+        input_.RecordFrameStart(start);
+        if (i == 2)
+            input_.PointerDown(5, 5);
+        if (i == 3)
+            input_.PointerUp(6, 6);
+        if (i == 4)
+            input_.PointerMove(7, 8);
+        runtime_.GetClock().timeScale = played[i].timeScale;
+        runtime_.Frame(played[i].step);
+        live.push_back(Look());
+    }
+    input_.StopRecording();
+
+    Runtime replayRuntime;
+    PointerInput& replay = InstallInput(replayRuntime);
+    ASSERT_TRUE(replay.LoadReplay(recorded));
+    EXPECT_EQ(replay.GetPendingFrameCount(), std::size(played));
+    EXPECT_EQ(replay.GetPendingReplayCount(), 3u);
+    const std::string again = (dir.Path() / "again.jsonl").string();
+    ASSERT_TRUE(replay.StartRecording(again));
+    for (std::size_t i = 0; i < std::size(played); ++i) {
+        const std::optional<RecordedFrame> frame = replay.TakeRecordedFrame();
+        ASSERT_TRUE(frame) << "frame " << i;
+        EXPECT_EQ(frame->step, played[i].step);
+        EXPECT_EQ(frame->screen, played[i].screen);
+        EXPECT_EQ(frame->shown, played[i].shown);
+        replay.RecordFrameStart(*frame);
+        replayRuntime.GetClock().timeScale = played[i].timeScale;
+        replayRuntime.Frame(frame->step);
+        EXPECT_EQ(Look(), live[i]) << "frame " << i;
+    }
+    replay.StopRecording();
+    EXPECT_FALSE(replay.TakeRecordedFrame());
+    EXPECT_EQ(replay.GetPendingReplayCount(), 0u);
+    EXPECT_EQ(ReadFile(again), ReadFile(recorded)) << "replaying records the same lines";
+    const InputFile file = ReadInputFile(recorded);
+    ASSERT_EQ(file.frames.size(), std::size(played));
+    EXPECT_EQ(file.frames[1].time, static_cast<double>(0.016f) + static_cast<double>(0.031f))
+        << "a frame line carries the game time it reached";
+    EXPECT_EQ(file.frames[3].time, file.frames[1].time);
 }
 
 TEST_F(PointerInputTest, BadReplayFileLoadsNothingAndNamesTheLines) {
