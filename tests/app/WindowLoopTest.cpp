@@ -1,15 +1,21 @@
 // roadguard --screenshot on the shipped scene: the PNG of the frame at --at
-// shows the scene and the main menu, at the size of --screen.
+// shows the scene and the main menu, at the size of --screen. And play in a
+// real window, resized and clicked with xdotool, replays headless to the same
+// snapshot.
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "RunProgram.h"
+#include "SnapshotDifference.h"
 #include "platform/TempDir.h"
+#include "platform/data/Json.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 extern "C" const char* __lsan_default_options() {
     return "detect_leaks=0";
@@ -59,9 +65,9 @@ TEST_F(WindowLoopTest, ScreenshotShowsTheSceneAndTheMainMenu) {
 // treats alike) ends it as a failure without a picture, rather than being ignored.
 TEST_F(WindowLoopTest, ATerminatedScreenshotRunStops) {
     const fs::path shot = dir_ / "never.png";
-    const ProgramResult r = RoadguardTest::RunRoadguard(
-        dir_, "--screenshot " + shot.string() + " --at 100000",
-        "timeout --preserve-status --kill-after 30 --signal TERM 3");
+    const ProgramResult r =
+        RoadguardTest::RunRoadguard(dir_, "--screenshot " + shot.string() + " --at 100000",
+                                    "timeout --preserve-status --kill-after 30 --signal TERM 3");
     EXPECT_EQ(r.exitCode, 1) << "137 means only SIGKILL stopped it\n" << r.output;
     EXPECT_NE(r.output.find("interrupted"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(shot));
@@ -84,6 +90,49 @@ TEST_F(WindowLoopTest, ScreenshotFollowsTheScreenSizeAndReportsTheRun) {
         RunRoadguard("--screenshot " + (dir_ / "no" / "such" / "dir.png").string());
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.output.find("cannot write the screenshot"), std::string::npos) << bad.output;
+}
+
+Platform::Json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    return Platform::Json::parse(in);
+}
+
+TEST_F(WindowLoopTest, PlayInAResizedWindowReplaysHeadlessToTheSameSnapshot) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs an X display and xdotool (scripts/test gives both)";
+    // Where PLAY sits once the window is 700x800.
+    const fs::path menu = dir_ / "menu.json";
+    ASSERT_EQ(RunRoadguard("--headless --screen 700x800 --max-seconds 0.5 --dump " + menu.string() +
+                           " --dump-at 0.5")
+                  .exitCode,
+              0);
+    float playX = 0, playY = 0;
+    const Platform::Json snapshot = ReadJson(menu);
+    for (const Platform::Json& o : snapshot["objects"]) {
+        const std::string path = o["path"];
+        if (path.ends_with("/Play Button")) {
+            playX = o["screenRect"][0].get<float>() + o["screenRect"][2].get<float>() / 2;
+            playY = o["screenRect"][1].get<float>() + o["screenRect"][3].get<float>() / 2;
+        }
+    }
+    ASSERT_GT(playX, 0) << "the menu has a play button";
+
+    const std::string play = std::string("bash ") + ROADGUARD_TEST_SOURCE_DIR +
+                             "/play-in-window.sh " + ROADGUARD_BINARY + " " + dir_.string() +
+                             " 700 800 " + std::to_string(static_cast<int>(playX)) + " " +
+                             std::to_string(static_cast<int>(playY)) + " 2>&1";
+    ASSERT_EQ(std::system(play.c_str()), 0)
+        << "the windowed run failed; its log is " << (dir_ / "played.log");
+    const Platform::Json report = ReadJson(dir_ / "played-report.json");
+    ASSERT_EQ(report["levels"].size(), 1u) << "the click on the resized PLAY started the level";
+
+    const fs::path replayed = dir_ / "replayed.json";
+    const ProgramResult r = RunRoadguard("--headless --input " + (dir_ / "played.jsonl").string() +
+                                         " --dump " + replayed.string() + " --dump-at 1000000");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(RoadguardTest::SnapshotDifference(ReadJson(dir_ / "played.json"), ReadJson(replayed)),
+              "");
 }
 
 }  // namespace
