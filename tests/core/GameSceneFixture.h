@@ -2,7 +2,7 @@
 // GameSceneFixture: the shipped scene "Game" in a headless runtime with the
 // services the game uses: the save in memory, analytics kept in memory, a
 // haptics service without a device (or a given one), pointer input, the UI,
-// tweens and animation. Frames run at 1/60 s. A test may edit the scene file
+// physics, tweens and animation. Frames run at 1/60 s. A test may edit the scene file
 // first: the assets are then copied to a temporary folder with the edit applied.
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include "platform/data/ProjectSettings.h"
 #include "platform/visual/VisualTypes.h"
 #include "platform/input/PointerInput.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Screen.h"
 #include "platform/device/Analytics.h"
@@ -83,6 +84,7 @@ protected:
         haptics_ = &Platform::InstallHaptics(rt, std::move(device));
         input_ = &Platform::InstallInput(rt);
         Platform::InstallUi(rt);
+        Platform::InstallPhysics(rt);
         Platform::InstallTweens(rt);
         Platform::InstallAnimation(rt);
         Platform::UseAssetLibraryForScenes(rt, *assets_);

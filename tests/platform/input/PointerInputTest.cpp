@@ -13,6 +13,7 @@
 #include "platform/input/InputLines.h"
 #include "platform/input/PointerInput.h"
 #include "platform/log/Log.h"
+#include "platform/scene/Screen.h"
 
 namespace Platform {
 namespace {
@@ -272,6 +273,28 @@ TEST(InputWithoutService, ReadsAsIdle) {
     runtime.Frame(kDt);
     EXPECT_EQ(Look(), (Seen{false, false, false, {0, 0, 0}}));
     EXPECT_FALSE(Input::IsPointerOverUI());
+}
+
+// The game counts screen pixels from the bottom-left, the window from the
+// top-left: a finger moving up the screen has a positive y in the game's measure,
+// and the one conversion takes a game point back to where the window had it.
+TEST_F(PointerInputTest, GameScreenMeasureCountsFromTheBottomAndConvertsBack) {
+    Screen::SetSize(540, 960);
+    input_.PointerDown(100, 900);  // near the bottom of the window
+    runtime_.Frame(kDt);
+    const Vector3 low = Input::PointerScreenPosition();
+    EXPECT_EQ(low, (Vector3{100, 60, 0}));
+    input_.PointerMove(100, 300);  // moved up the screen
+    runtime_.Frame(kDt);
+    const Vector3 high = Input::PointerScreenPosition();
+    EXPECT_GT(high.y - low.y, 0) << "up the screen is +y";
+    EXPECT_EQ(Input::ScreenToTopLeft(high), Input::MousePosition());
+    EXPECT_EQ(Input::ScreenToTopLeft(Input::ScreenToTopLeft(Vector3{7, 8, 9})), (Vector3{7, 8, 9}))
+        << "its own inverse, z kept";
+    Screen::SetSize(100, 50);
+    EXPECT_EQ(Input::PointerScreenPosition(), (Vector3{100, -250, 0}))
+        << "measured against the current screen";
+    Screen::SetSize(540, 960);
 }
 
 }  // namespace
