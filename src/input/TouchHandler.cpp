@@ -146,9 +146,11 @@ void TouchHandler::JoystickDown() {
     fp = Platform::Input::PointerScreenPosition();
     if (Platform::Image* ring =
             Platform::CheckPresent(img_outerCircle.Get(), "the joystick ring")) {
+        // Shown first: a UI object's first layout, when it comes into the scene,
+        // takes its data's place over its Transform, and would undo the move.
+        ring->GetGameObject().SetActive(true);
         // The overlay places objects by their pixel position, measured from the top-left.
         ring->GetTransform().SetPosition(Platform::Input::ScreenToTopLeft(fp));
-        ring->GetGameObject().SetActive(true);
     }
 }
 
