@@ -26,6 +26,7 @@ set(ROADGUARD_GAME_CALLS
   input>finale   # the drag's ground point is taken relative to CameraController's position
   input>ui       # Initialize brings in the main menu; the joystick lights UIManager's highlights
   finale>core    # the camera follows only while GameManager::CanStart
+  components>core  # PoolManager is a Singleton
 )
 
 set(ROADGUARD_LAYER_platform platform)

@@ -22,6 +22,7 @@
 #include "player/PlayerTypes.h"
 #include "platform/ui/UIEventSystem.h"
 #include "services/ServicesTypes.h"
+#include "components/ComponentsTypes.h"
 #include "ui/UiTypes.h"
 
 namespace App {
@@ -57,6 +58,7 @@ void RegisterAllTypes() {
     Game::RegisterFinaleTypes();
     Game::RegisterUiTypes();
     Game::RegisterServicesTypes();
+    Game::RegisterComponentsTypes();
 }
 
 bool InstallPlatformServices(GameHost& host) {
