@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <functional>
+#include <map>
 
 #include "RunProgram.h"
 #include "platform/TempDir.h"
@@ -218,6 +221,49 @@ TEST_F(CommandLineTest, WithoutADisplayThePlainCommandRunsTheDemo) {
     const Json j = ReadJson(report);
     ASSERT_EQ(j["levels"].size(), 1u) << "the demo taps PLAY";
     EXPECT_EQ(j["analytics"][0]["event"], "started");
+}
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(CommandLineTest, TheDemoPlaysOnASaveOfItsOwn) {
+    // The player's data folder and the temporary folder are the test's own.
+    const fs::path data = dir_ / "data";
+    const fs::path tmp = dir_ / "tmp";
+    fs::create_directories(tmp);
+    const std::string env =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" + data.string() +
+        " TMPDIR=" + tmp.string();
+    // The player has reached the fifth level.
+    ASSERT_EQ(
+        RoadguardTest::RunRoadguard({}, "--headless --level 4 --max-seconds 0.1", env).exitCode, 0);
+    const fs::path playerDir = data / "roadguard";
+    ASSERT_TRUE(fs::exists(playerDir / "save.db"));
+    // Each file's name with a hash of its bytes (a failure prints these, not the bytes).
+    auto contents = [&playerDir] {
+        std::map<std::string, std::size_t> files;
+        for (const fs::directory_entry& e : fs::directory_iterator(playerDir))
+            files[e.path().filename().string()] = std::hash<std::string>{}(ReadBytes(e.path()));
+        return files;
+    };
+    const auto before = contents();
+
+    const fs::path dump = dir_ / "d.json";
+    const ProgramResult r = RoadguardTest::RunRoadguard(
+        {}, "--max-seconds 3 --dump " + dump.string() + " --dump-at 2", env);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("a fresh save of its own"), std::string::npos) << r.output;
+    EXPECT_EQ(contents(), before) << "the player's save and analytics are left as they were";
+    const Json label = FindObject(ReadJson(dump), "/Level Label");
+    ASSERT_FALSE(label.is_null());
+    for (const Json& c : label["components"]) {
+        if (c["type"] == "Text") {
+            EXPECT_EQ(c["fields"]["text"], "LEVEL 1") << "the demo does not read the player's save";
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the demo's save goes with it";
 }
 
 }  // namespace

@@ -13,12 +13,14 @@ struct ProgramResult {
     std::string output;  // stdout and stderr together
 };
 
-// `args` are appended after "--save <saveDir>/save.db" unless they name a save themselves;
+// `args` are appended after "--save <saveDir>/save.db" unless they name a save themselves
+// or `saveDir` is empty (for a test whose environment points the default save elsewhere);
 // `prefix` comes before the program (an `env ...` that changes its environment).
 inline ProgramResult RunRoadguard(const std::filesystem::path& saveDir, const std::string& args,
                                   const std::string& prefix = "") {
-    const std::string saveArg =
-        args.find("--save") == std::string::npos ? " --save " + (saveDir / "save.db").string() : "";
+    const std::string saveArg = args.find("--save") == std::string::npos && !saveDir.empty()
+                                    ? " --save " + (saveDir / "save.db").string()
+                                    : "";
     const std::string command =
         prefix + " " + std::string(ROADGUARD_BINARY) + saveArg + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
