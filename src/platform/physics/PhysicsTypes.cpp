@@ -4,6 +4,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -16,6 +17,7 @@ void RegisterPhysicsTypes() {
     r.Register<BoxCollider>("BoxCollider");
     r.Register<SphereCollider>("SphereCollider");
     r.Register<CapsuleCollider>("CapsuleCollider");
+    r.Register<Joint>("Joint");
     ProjectSettings::Current().AddSectionReader("physics", &PhysicsSettings::Read);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the physics components (Rigidbody, BoxCollider, SphereCollider,
-// CapsuleCollider) with the data layer and the reader of project.json's
+// CapsuleCollider, Joint) with the data layer and the reader of project.json's
 // "physics" section. Call once at start-up, before project settings are loaded.
 
 namespace Platform {

@@ -47,6 +47,8 @@ WorldImpl::WorldImpl(PhysicsWorld& o, const PhysicsSettings& s) : owner(&o), set
 
 WorldImpl::~WorldImpl() {
     // Components outlive a world only in odd set-ups; leave them pointing nowhere.
+    for (auto& j : joints)
+        Unlink(*j);
     for (auto& b : bodies) {
         if (b->inWorld)
             world.removeRigidBody(b->body.get());

@@ -5,9 +5,11 @@
 //
 // One step, in order:
 //   1. layer changes and code-driven moves of objects are taken in (a moved
-//      Transform carries its colliders and bodies along; MovePosition targets apply)
+//      Transform carries its colliders and bodies along; MovePosition targets apply),
+//      and joints whose bodies are both in the world take hold
 //   2. the simulation advances by the fixed step (ProjectSettings' fixedStep)
-//   3. every dynamic body writes its pose to its Transform
+//   3. every dynamic body writes its pose to its Transform (a body under another
+//      body's object after that one, so the parent's write cannot carry it off)
 //   4. events: trigger exits, trigger enters, then contact enters and stays, each
 //      in the world's pair order (the same on every run of the same scene), to
 //      both objects of each pair. Every component of the object hears them,
@@ -27,6 +29,7 @@
 namespace Platform {
 
 class Collider;
+class Joint;
 class Rigidbody;
 struct PhysicsSettings;
 struct WorldImpl;
@@ -53,6 +56,8 @@ public:
     void Add(Rigidbody& body);
     void Remove(Rigidbody& body);
     void Refresh(Rigidbody& body);  // mass, flags or constraints changed
+    void Add(Joint& joint);         // it links its bodies at the next step they are both in
+    void Remove(Joint& joint);
 
     [[nodiscard]] WorldImpl& GetImpl() { return *impl_; }
 

@@ -12,6 +12,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -158,6 +159,15 @@ struct BodyState {
     btQuaternion moveRotation;
 };
 
+// A joint in the world; its Bullet constraint exists while both bodies are in.
+struct JointState {
+    Joint* component = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyState* a = nullptr;  // the joint's own body, while linked
+    BodyState* b = nullptr;  // the connected body, while linked
+    bool dead = false;       // a body it joined is gone: destroyed at the end of the frame
+};
+
 // Identifies a Transform's world pose (or its pose relative to `stop`): it changes
 // whenever a transform on the way up changes or the chain itself changes.
 inline std::uint64_t ChainStamp(const Transform* t, const Transform* stop = nullptr) {
@@ -226,6 +236,15 @@ struct WorldImpl {
     std::vector<std::unique_ptr<BodyState>> bodies;
     std::vector<ColliderState*> statics;    // standalone colliders without a body
     std::vector<BodyState*> pendingBodies;  // created, not yet in Bullet's world
+    // After the bodies, so constraints go before the bodies they hold.
+    std::vector<std::unique_ptr<JointState>> joints;
+    // Bodies under another object, written back after the root ones, parents first.
+    struct NestedWrite {
+        int depth;
+        BodyState* body;
+        bool turned;
+    };
+    std::vector<NestedWrite> nestedWrites;
 
     // Colliders that kept partners, by step parity, with their generation then.
     std::vector<std::pair<ColliderState*, std::uint32_t>> keepers[2];
@@ -255,6 +274,11 @@ struct WorldImpl {
     btTransform WorldPose(const Transform& t) const;
     btTransform LocalToBody(const ColliderState& s) const;
     btTransform StandalonePose(const ColliderState& s) const;
+
+    // --- joints (WorldJoints.cpp) ---
+    void LinkJoints();
+    void Unlink(JointState& j);
+    void UnlinkJointsOf(const BodyState& b);
 
     // --- steps ---
     void SyncIn();

@@ -410,6 +410,7 @@ void PhysicsWorld::Remove(Rigidbody& rigidbody) {
     BodyState& b = *bp;
     PhysicsAccess::StoredVelocity(rigidbody) = FromBt(b.body->getLinearVelocity());
     PhysicsAccess::StoredAngularVelocity(rigidbody) = FromBt(b.body->getAngularVelocity());
+    w.UnlinkJointsOf(b);  // no constraint may outlive the body it holds
     b.removing = true;
     w.RemoveBodyFromWorld(b);
     std::erase(w.pendingBodies, &b);

@@ -1,6 +1,7 @@
 // The pose exchange around each step: layer changes and code-driven moves in
 // before it, the simulated poses out after it.
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/physics/PhysicsWorld_local.h"
@@ -11,6 +12,8 @@ namespace Platform {
 
 void WorldImpl::SyncIn() {
     AddPendingBodies();
+    if (!joints.empty())
+        LinkJoints();
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         BodyState& b = *bodies[i];
         const Rigidbody& r = *b.component;
@@ -101,19 +104,11 @@ void WorldImpl::SyncIn() {
 }
 
 void WorldImpl::WriteBack() {
-    for (const auto& bp : bodies) {
-        BodyState& b = *bp;
-        const bool moved = b.hasMovePosition || b.hasMoveRotation;
-        const bool turned = b.turns || b.hasMoveRotation;
-        b.hasMovePosition = b.hasMoveRotation = false;
-        b.wrote = false;
-        if (!b.dynamic && !moved)
-            continue;
+    // A root body writes only what changed; under a parent the world pose is written
+    // whole, as the parent may have moved.
+    auto write = [](BodyState& b, bool root, bool turned) {
         const btTransform& pose = b.body->getWorldTransform();
         Transform& t = b.component->GetTransform();
-        // A root body writes only what changed; under a parent the world pose is written
-        // whole, as the parent may have moved.
-        const bool root = t.GetParent() == nullptr;
         if (!root || pose.getOrigin() != b.synced.getOrigin()) {
             t.SetPosition(FromBt(pose.getOrigin()));
             b.wrote = true;
@@ -125,7 +120,35 @@ void WorldImpl::WriteBack() {
             b.wrote = true;
         }
         b.synced = pose;
+    };
+    nestedWrites.clear();
+    for (const auto& bp : bodies) {
+        BodyState& b = *bp;
+        const bool moved = b.hasMovePosition || b.hasMoveRotation;
+        const bool turned = b.turns || b.hasMoveRotation;
+        b.hasMovePosition = b.hasMoveRotation = false;
+        b.wrote = false;
+        if (!b.dynamic && !moved)
+            continue;
+        const Transform* parent = b.component->GetTransform().GetParent();
+        if (!parent) {
+            write(b, true, turned);
+            continue;
+        }
+        int depth = 1;
+        for (; parent->GetParent(); parent = parent->GetParent())
+            ++depth;
+        nestedWrites.push_back({depth, &b, turned});
     }
+    // Shallower first: a body below another body's object (a ragdoll's limb under its
+    // body) is written after that one, whose write carries it along.
+    const auto shallower = [](const NestedWrite& x, const NestedWrite& y) {
+        return x.depth < y.depth;
+    };
+    if (!std::is_sorted(nestedWrites.begin(), nestedWrites.end(), shallower))
+        std::stable_sort(nestedWrites.begin(), nestedWrites.end(), shallower);
+    for (const NestedWrite& n : nestedWrites)
+        write(*n.body, false, n.turned);
     // Stamps after every write: a parent's write moves its children too.
     for (const auto& bp : bodies) {
         if (bp->wrote)
