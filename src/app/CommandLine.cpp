@@ -1,6 +1,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -40,13 +42,26 @@ CLI::Validator FiniteIn(double low, double high, bool lowIncluded = true) {
             char* end = nullptr;
             const double value = std::strtod(text.c_str(), &end);
             if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || value < low ||
-                (!lowIncluded && value == low) ||
-                value > high) {
+                (!lowIncluded && value == low) || value > high) {
                 return "expected " + range + ", got '" + text + "'";
             }
             return {};
         },
         "FINITE");
+}
+
+// A scene's name: letters, digits, '_' and '-', so it names a file in scenes/
+// and nothing outside it.
+CLI::Validator SceneName() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string {
+            const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+            });
+            return plain ? std::string()
+                         : "expected a scene's name such as GameJoystick, got '" + text + "'";
+        },
+        "NAME");
 }
 
 }  // namespace
@@ -63,6 +78,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
         ->check(CLI::Range(0, SaveLoadManager::MaxLevel));
     cli.add_option("--test-level", o.testLevelFile,
                    "play this level file whatever the saved index");
+    cli.add_option("--scene", o.sceneName,
+                   "play scenes/NAME.json as the game scene, at every reload too "
+                   "(GameJoystick: the on-screen joystick)")
+        ->check(SceneName());
     cli.add_flag("--autoplay", o.autoplay, "the built-in bot presses play and plays");
     cli.add_option("--levels", o.maxLevels, "stop after K ended levels")
         ->check(CLI::PositiveNumber);

@@ -1,6 +1,8 @@
 #include "app/GameHost.h"
 
 #include <fstream>
+#include <string>
+#include <unordered_map>
 
 #include "app/Registration.h"
 #include "core/Level.h"
@@ -65,7 +67,15 @@ bool GameHost::Setup() {
 
     if (!ApplyLevelOptions())
         return false;
-    Platform::UseAssetLibraryForScenes(*runtime_, *assets_);
+    std::unordered_map<std::string, std::string> variants;
+    if (!options_.sceneName.empty()) {
+        if (!assets_->LoadScene(options_.sceneName)) {
+            Platform::Log::Error("--scene: scenes/{}.json could not be loaded", options_.sceneName);
+            return false;
+        }
+        variants.emplace("Game", options_.sceneName);
+    }
+    Platform::UseAssetLibraryForScenes(*runtime_, *assets_, std::move(variants));
     runtime_->LoadSceneNow("Game");
     return true;
 }

@@ -15,6 +15,7 @@ struct Options {
     std::string savePath;       // empty: the user's data directory
     std::optional<int> level;   // --level N
     std::string testLevelFile;  // --test-level FILE
+    std::string sceneName;      // --scene NAME: scenes/NAME.json plays as "Game"
     bool autoplay = false;
     std::optional<int> maxLevels;      // --levels K
     std::optional<double> maxSeconds;  // --max-seconds T

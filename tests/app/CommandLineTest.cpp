@@ -191,6 +191,23 @@ TEST_F(CommandLineTest, TestLevelFlagPlaysThatFileAndRefusesOthers) {
     EXPECT_NE(bad.output.find("--test-level"), std::string::npos) << bad.output;
 }
 
+TEST_F(CommandLineTest, SceneFlagPlaysAVariantAndRefusesOthers) {
+    const fs::path dump = dir_ / "d.json";
+    const ProgramResult r =
+        RunRoadguard("--headless --scene GameJoystick --max-seconds 0.2 --dump " + dump.string() +
+                     " --dump-at 0.1");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const Json touch = FindObject(ReadJson(dump), "/Touch Handler");
+    ASSERT_FALSE(touch.is_null());
+    EXPECT_TRUE(touch["components"][0]["fields"]["useJoystick"]);
+
+    const ProgramResult missing = RunRoadguard("--headless --scene NoSuchScene --max-seconds 0.2");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("--scene"), std::string::npos) << missing.output;
+    const ProgramResult outside = RunRoadguard("--headless --scene ../levels/Level1");
+    EXPECT_EQ(outside.exitCode, 2) << "a name, never a path";
+}
+
 TEST_F(CommandLineTest, TheSameInputReplaysToTheSameSnapshot) {
     const fs::path input = dir_ / "taps.jsonl";
     std::ofstream(input) << R"({"t": 0.4, "type": "down", "x": 270, "y": 755})"

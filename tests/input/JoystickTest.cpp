@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/ExpectNear.h"
+#include "platform/data/AssetLibrary.h"
 #include "platform/ui/RectTransform.h"
 #include "player/PlayerSceneFixture.h"
 
@@ -85,6 +88,51 @@ TEST_F(JoystickTest, KnobFollowsTheFingerWithinTheRingAndLightsItsQuadrant) {
     EXPECT_EQ(Target().GetPosition(), target) << "the joystick steers nothing";
     EXPECT_EQ(Animation().GetAnimationState(), PlayerAnimationHandler::AnimationStates::Walk);
     EXPECT_FALSE(Pusher().IsActiveSelf());
+}
+
+// The shipped joystick variant of the game scene is the game scene with the
+// joystick chosen, and nothing else changed: scripts/make-scene-variants
+// writes it from Game.json.
+TEST(JoystickSceneVariant, IsTheGameSceneWithTheJoystickOnly) {
+    const auto read = [](const char* name) {
+        std::ifstream in(std::string(ROADGUARD_ASSETS_DIR) + "/scenes/" + name);
+        return Platform::Json::parse(in);
+    };
+    Platform::Json game = read("Game.json");
+    Platform::Json variant = read("GameJoystick.json");
+    bool found = false;
+    for (auto& o : variant["objects"]) {
+        for (auto& c : o.value("components", Platform::Json::array())) {
+            if (c["type"] == "TouchHandler") {
+                EXPECT_TRUE(c["useJoystick"]);
+                found = true;
+            }
+        }
+        if (o.contains("components")) {
+            for (auto& c : o["components"]) {
+                if (c["type"] == "TouchHandler")
+                    c["useJoystick"] = false;
+            }
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(variant, game) << "run scripts/make-scene-variants after changing Game.json";
+}
+
+// Played through the scene loader's variants, the joystick scene is what
+// "Game" loads, at the first load and at every reload.
+class SceneVariantTest : public PlayerSceneFixture {};
+
+TEST_F(SceneVariantTest, AVariantPlaysAndReloadsUnderTheGamesName) {
+    Load();
+    ASSERT_FALSE(TouchHandler::I->useJoystick) << "the game scene drags";
+    Platform::UseAssetLibraryForScenes(*runtime_, *assets_, {{"Game", "GameJoystick"}});
+    runtime_->LoadScene("Game");
+    Frame();
+    Frame();
+    ASSERT_NE(TouchHandler::I.Get(), nullptr);
+    EXPECT_TRUE(TouchHandler::I->useJoystick);
+    EXPECT_EQ(runtime_->GetActiveScene().GetName(), "Game");
 }
 
 }  // namespace

@@ -88,12 +88,16 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadScene(std::string_view n
     return LoadTemplate("scenes/" + std::string(name) + ".json");
 }
 
-void UseAssetLibraryForScenes(Runtime& runtime, AssetLibrary& assets) {
-    runtime.SetSceneLoader([&assets](Runtime&, Scene& scene) {
-        if (auto t = assets.LoadScene(scene.GetName())) {
+void UseAssetLibraryForScenes(Runtime& runtime, AssetLibrary& assets,
+                              std::unordered_map<std::string, std::string> variants) {
+    runtime.SetSceneLoader([&assets, variants = std::move(variants)](Runtime&, Scene& scene) {
+        const auto it = variants.find(scene.GetName());
+        const std::string& file = it == variants.end() ? scene.GetName() : it->second;
+        if (auto t = assets.LoadScene(file)) {
             InstantiateTemplate(*t, nullptr);
         } else {
-            Log::Error("scene '{}' could not be loaded; it stays empty", scene.GetName());
+            Log::Error("scene '{}' could not be loaded from scenes/{}.json; it stays empty",
+                       scene.GetName(), file);
         }
     });
 }

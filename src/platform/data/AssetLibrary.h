@@ -64,7 +64,10 @@ private:
 // scene), wiring references, then runs their creation hooks. Returns the roots.
 std::vector<GameObject*> InstantiateTemplate(const ObjectTemplate& t, Transform* parent);
 
-// Installs the AssetLibrary as the runtime's scene loader (scenes/<name>.json).
-void UseAssetLibraryForScenes(Runtime& runtime, AssetLibrary& assets);
+// Installs the AssetLibrary as the runtime's scene loader: the scene <name> is
+// built from scenes/<name>.json, or, for a name `variants` maps to another, from
+// that file (so a variant of the game scene is played, and reloaded, as "Game").
+void UseAssetLibraryForScenes(Runtime& runtime, AssetLibrary& assets,
+                              std::unordered_map<std::string, std::string> variants = {});
 
 }  // namespace Platform
