@@ -71,7 +71,7 @@ bool SphereVisible(const std::array<Plane, 6>& planes, Vector3 c, float r) {
 }
 
 // The world box of local bounds under a matrix: its centre and half extents.
-void WorldBox(const Matrix4& m, const Bounds& b, Vector3& centre, Vector3& half) {
+void WorldBox(const Matrix4& m, const MeshBounds& b, Vector3& centre, Vector3& half) {
     centre = m.MultiplyPoint3x4(b.Center());
     const Vector3 h = b.Size() * 0.5f;
     half = {
@@ -211,10 +211,10 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
         const RigLook& look = rig->GetLook();
         const float height = look.legLength + look.bodyHeight + look.headSize;
         Vector3 centre, half;
-        WorldBox(
-            objectMatrix,
-            Bounds{{-look.bodyWidth, 0, -look.bodyWidth}, {look.bodyWidth, height, look.bodyWidth}},
-            centre, half);
+        WorldBox(objectMatrix,
+                 MeshBounds{{-look.bodyWidth, 0, -look.bodyWidth},
+                            {look.bodyWidth, height, look.bodyWidth}},
+                 centre, half);
         if (!SphereVisible(view.planes, centre, half.Magnitude() + look.fullArmLength)) {
             ++stats.culled;
             continue;

@@ -23,7 +23,8 @@ enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane };
 // "Box", "Sphere", ... ; false for an unknown name.
 [[nodiscard]] bool ParsePrimitiveType(std::string_view name, PrimitiveType& out);
 
-struct Bounds {
+// A mesh's box in its own space. (Physics has its own world-space Bounds.)
+struct MeshBounds {
     Vector3 min;
     Vector3 max;
     [[nodiscard]] Vector3 Center() const { return (min + max) * 0.5f; }
@@ -43,7 +44,7 @@ public:
     // Empty when the mesh has no vertex colours (drawn as white).
     [[nodiscard]] const std::vector<Color>& GetColors() const { return colors_; }
     [[nodiscard]] const std::vector<std::uint32_t>& GetIndices() const { return indices_; }
-    [[nodiscard]] const Bounds& GetBounds() const { return bounds_; }
+    [[nodiscard]] const MeshBounds& GetBounds() const { return bounds_; }
     // Bumped by every change, so a renderer knows when to upload again.
     [[nodiscard]] std::uint32_t GetVersion() const { return version_; }
 
@@ -63,7 +64,7 @@ private:
     std::vector<Vector2> uvs_;
     std::vector<Color> colors_;
     std::vector<std::uint32_t> indices_;
-    Bounds bounds_;
+    MeshBounds bounds_;
     std::uint32_t version_ = 0;
 };
 
