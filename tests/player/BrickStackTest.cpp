@@ -185,5 +185,27 @@ TEST_F(BrickStackTest, ABuiltPlatformLetsTheTimerGrowAndTheNextPlatformStartsAtO
         << "leaving the old platform leaves the building of the new one under way";
 }
 
+// The whole road of a brick, with the real physics: walked over, carried, and
+// flown onto the platform when the boy walks into its zone.
+TEST_F(BrickStackTest, WalkingOverBricksAndIntoThePlatformBridgesIt) {
+    Load();
+    PlayLevel();
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 at = Brick(i).GetTransform().GetPosition();
+        Target().SetPosition({at.x, 0, at.z});
+        RunFor(2);
+        EXPECT_EQ(Stack().GetCount(), static_cast<std::size_t>(i + 1)) << "brick " << i;
+    }
+    const Vector3 edge = InLevel("Platform")->GetTransform().GetPosition();
+    Target().SetPosition({0, 0, edge.z - 1});
+    RunFor(2);
+    EXPECT_EQ(Stack().GetCount(), 0u);
+    int shown = 0;
+    for (int i = 0; i < 10; ++i)
+        shown += Piece(i).IsActiveSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 3) << "one piece per brick carried";
+    EXPECT_TRUE(Piece(0).IsActiveSelf()) << "built from the near end";
+}
+
 }  // namespace
 }  // namespace GameTesting
