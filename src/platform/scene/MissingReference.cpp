@@ -10,11 +10,11 @@ namespace Platform {
 
 void ReportMissing(std::string_view what) {
     static std::set<std::string, std::less<>> reported;
-    static int reportedInLoad = -1;
-    const int load = Runtime::HasCurrent() ? Runtime::Current().GetSceneLoadCount() : 0;
-    if (load != reportedInLoad) {
+    static long reportedIn = -1;
+    const long scene = Runtime::HasCurrent() ? Runtime::Current().GetSceneSerial() : 0;
+    if (scene != reportedIn) {
         reported.clear();
-        reportedInLoad = load;
+        reportedIn = scene;
     }
     if (!reported.emplace(what).second)
         return;

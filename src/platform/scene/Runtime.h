@@ -78,6 +78,9 @@ public:
         sceneLoader_ = std::move(loader);
     }
     [[nodiscard]] int GetSceneLoadCount() const { return sceneLoads_; }
+    // Names the active scene among every scene this process has loaded, in any
+    // runtime: two loads never share a serial.
+    [[nodiscard]] long GetSceneSerial() const { return sceneSerial_; }
     // Both scenes' objects, active scene first.
     template <class F>
     void ForEachObject(F&& f) const;
@@ -150,6 +153,11 @@ private:
     std::string pendingScene_;
     std::function<void(Runtime&, Scene&)> sceneLoader_;
     int sceneLoads_ = 0;
+    long sceneSerial_ = NextSceneSerial();
+    static long NextSceneSerial() {
+        static long serial = 0;
+        return ++serial;
+    }
     int loadDepth_ = 0;
     bool quitDone_ = false;
 

@@ -259,6 +259,7 @@ void Runtime::RunSceneLoad() {
     UnloadScene(*activeScene_);
     activeScene_ = std::make_unique<Scene>(*this, name);
     ++sceneLoads_;
+    sceneSerial_ = NextSceneSerial();
     if (sceneLoader_)
         sceneLoader_(*this, *activeScene_);
     // Destroys requested by the new scene's creation hooks still wait for frame end.

@@ -1,4 +1,4 @@
-#include "toolkit/RayHitExtentions.h"
+#include "toolkit/RayExtentions.h"
 
 #include <optional>
 #include <string>
@@ -82,8 +82,8 @@ Vector3 PointIfPasses(const std::optional<RaycastHit>& hit, std::string_view tag
     return Passes(hit, tag, go) ? hit->point : Vector3::Zero();
 }
 
-RayHitExtentions::HitInfo Record(const std::optional<RaycastHit>& hit, std::string_view tag) {
-    RayHitExtentions::HitInfo info;
+RayExtentions::HitInfo Record(const std::optional<RaycastHit>& hit, std::string_view tag) {
+    RayExtentions::HitInfo info;
     if (Passes(hit, tag, nullptr)) {
         info.isHit = true;
         info.hitPoint = hit->point;
@@ -93,7 +93,7 @@ RayHitExtentions::HitInfo Record(const std::optional<RaycastHit>& hit, std::stri
 }
 
 Collider* FirstTagged(const std::optional<Ray>& ray, std::string_view tag, LayerMask mask) {
-    const std::optional<RaycastHit> hit = CastFirst(ray, RayHitExtentions::SingleHitReach, mask);
+    const std::optional<RaycastHit> hit = CastFirst(ray, RayExtentions::SingleHitReach, mask);
     return hit && hit->collider && TagMatches(*hit->collider, tag) ? hit->collider : nullptr;
 }
 
@@ -102,7 +102,7 @@ std::vector<Collider*> AllTagged(const std::optional<Ray>& ray, std::string_view
     std::vector<Collider*> out;
     if (!ray)
         return out;
-    for (const RaycastHit& hit : Physics::RaycastAll(*ray, RayHitExtentions::AllHitsReach, mask)) {
+    for (const RaycastHit& hit : Physics::RaycastAll(*ray, RayExtentions::AllHitsReach, mask)) {
         if (hit.collider && TagMatches(*hit.collider, tag))
             out.push_back(hit.collider);
     }
@@ -111,7 +111,7 @@ std::vector<Collider*> AllTagged(const std::optional<Ray>& ray, std::string_view
 
 }  // namespace
 
-LayerMask RayHitExtentions::DefaultQueryMask() {
+LayerMask RayExtentions::DefaultQueryMask() {
     // No layer is named "Everything": the lookup stands for all bits set.
     LayerMask mask = LayerMask::Everything();
     const int ignore = LayerMask::NameToLayer("Ignore Raycast");
@@ -122,14 +122,14 @@ LayerMask RayHitExtentions::DefaultQueryMask() {
 
 // ---- hit points ----
 
-Vector3 RayHitExtentions::GetRayHitPointToObject(Ray /*ray*/, std::string_view _tag,
+Vector3 RayExtentions::GetRayHitPointToObject(Ray /*ray*/, std::string_view _tag,
                                                  const Transform& target) {
     const std::optional<RaycastHit> hit =
         CastFirst(RayToTarget(target), SingleHitReach, Physics::DefaultRaycastLayers());
     return hit && hit->collider && TagMatches(*hit->collider, _tag) ? hit->point : Vector3::Zero();
 }
 
-Vector3 RayHitExtentions::GetRayHitPointOfMouse(Ray /*ray*/, std::string_view _tag) {
+Vector3 RayExtentions::GetRayHitPointOfMouse(Ray /*ray*/, std::string_view _tag) {
     const std::optional<Ray> sight = MousePointerRay();
     if (!sight)
         return Vector3::Zero();
@@ -152,100 +152,100 @@ Vector3 RayHitExtentions::GetRayHitPointOfMouse(Ray /*ray*/, std::string_view _t
     return Vector3::Zero();
 }
 
-Vector3 RayHitExtentions::GetRayHitPoint(Ray /*ray*/, std::string_view _tag, GameObject* go,
+Vector3 RayExtentions::GetRayHitPoint(Ray /*ray*/, std::string_view _tag, GameObject* go,
                                          Camera& cam) {
     return PointIfPasses(
         CastFirst(ForwardRay(cam), SingleHitReach, Physics::DefaultRaycastLayers()), _tag, go);
 }
 
-Vector3 RayHitExtentions::GetRayHitPoint(Ray ray, std::string_view _tag) {
+Vector3 RayExtentions::GetRayHitPoint(Ray ray, std::string_view _tag) {
     return GetRayHitPoint(ray, _tag, nullptr);
 }
 
-Vector3 RayHitExtentions::GetRayHitPoint(Ray ray, std::string_view _tag, GameObject* go) {
+Vector3 RayExtentions::GetRayHitPoint(Ray ray, std::string_view _tag, GameObject* go) {
     Camera* cam = MainCamera();
     return cam ? GetRayHitPoint(ray, _tag, go, *cam) : Vector3::Zero();
 }
 
-Vector3 RayHitExtentions::GetRayHitPoint(Ray ray, std::string_view _tag, Camera& cam) {
+Vector3 RayExtentions::GetRayHitPoint(Ray ray, std::string_view _tag, Camera& cam) {
     return GetRayHitPoint(ray, _tag, nullptr, cam);
 }
 
-Vector3 RayHitExtentions::GetRayHitPoint(Ray ray, GameObject* go) {
+Vector3 RayExtentions::GetRayHitPoint(Ray ray, GameObject* go) {
     return GetRayHitPoint(ray, "", go);
 }
 
-Vector3 RayHitExtentions::GetRayHitPoint(Ray ray, GameObject* go, Camera& cam) {
+Vector3 RayExtentions::GetRayHitPoint(Ray ray, GameObject* go, Camera& cam) {
     return GetRayHitPoint(ray, "", go, cam);
 }
 
 // ---- pointer over an object ----
 
-bool RayHitExtentions::IsMouseOverObject(Ray /*ray*/, std::string_view _tag, GameObject* go,
+bool RayExtentions::IsMouseOverObject(Ray /*ray*/, std::string_view _tag, GameObject* go,
                                          Camera& cam) {
     return Passes(CastFirst(PointerRay(cam), PointerOverReach, Physics::DefaultRaycastLayers()),
                   _tag, go);
 }
 
-bool RayHitExtentions::IsMouseOverObject(Ray ray, std::string_view _tag) {
+bool RayExtentions::IsMouseOverObject(Ray ray, std::string_view _tag) {
     return IsMouseOverObject(ray, _tag, nullptr);
 }
 
-bool RayHitExtentions::IsMouseOverObject(Ray ray, std::string_view _tag, GameObject* go) {
+bool RayExtentions::IsMouseOverObject(Ray ray, std::string_view _tag, GameObject* go) {
     Camera* cam = MainCamera();
     return cam && IsMouseOverObject(ray, _tag, go, *cam);
 }
 
-bool RayHitExtentions::IsMouseOverObject(Ray ray, std::string_view _tag, Camera& cam) {
+bool RayExtentions::IsMouseOverObject(Ray ray, std::string_view _tag, Camera& cam) {
     return IsMouseOverObject(ray, _tag, nullptr, cam);
 }
 
-bool RayHitExtentions::IsMouseOverObject(Ray ray, GameObject* go) {
+bool RayExtentions::IsMouseOverObject(Ray ray, GameObject* go) {
     return IsMouseOverObject(ray, "", go);
 }
 
-bool RayHitExtentions::IsMouseOverObject(Ray ray, GameObject* go, Camera& cam) {
+bool RayExtentions::IsMouseOverObject(Ray ray, GameObject* go, Camera& cam) {
     return IsMouseOverObject(ray, "", go, cam);
 }
 
 // ---- hit records ----
 
-RayHitExtentions::HitInfo RayHitExtentions::GetRayInfoToObject(Ray /*ray*/, std::string_view _tag,
+RayExtentions::HitInfo RayExtentions::GetRayInfoToObject(Ray /*ray*/, std::string_view _tag,
                                                                const Transform& target,
                                                                LayerMask layer) {
     return Record(CastFirst(RayToTarget(target), SingleHitReach, layer), _tag);
 }
 
-RayHitExtentions::HitInfo RayHitExtentions::GetRayInfoToObject(Ray ray, std::string_view _tag,
+RayExtentions::HitInfo RayExtentions::GetRayInfoToObject(Ray ray, std::string_view _tag,
                                                                const Transform& target) {
     return GetRayInfoToObject(ray, _tag, target, DefaultQueryMask());
 }
 
-RayHitExtentions::HitInfo RayHitExtentions::GetRayInfoToObject(Ray ray, const Transform& target) {
+RayExtentions::HitInfo RayExtentions::GetRayInfoToObject(Ray ray, const Transform& target) {
     return GetRayInfoToObject(ray, "", target, DefaultQueryMask());
 }
 
-RayHitExtentions::HitInfo RayHitExtentions::GetRayInfoToObject(Ray ray, const Transform& target,
+RayExtentions::HitInfo RayExtentions::GetRayInfoToObject(Ray ray, const Transform& target,
                                                                LayerMask layer) {
     return GetRayInfoToObject(ray, "", target, layer);
 }
 
-RayHitExtentions::HitInfo RayHitExtentions::GetRayHitInfo(Ray ray) {
+RayExtentions::HitInfo RayExtentions::GetRayHitInfo(Ray ray) {
     return GetRayHitInfo(ray, "", DefaultQueryMask());
 }
 
-RayHitExtentions::HitInfo RayHitExtentions::GetRayHitInfo(Ray ray, std::string_view _tag) {
+RayExtentions::HitInfo RayExtentions::GetRayHitInfo(Ray ray, std::string_view _tag) {
     return GetRayHitInfo(ray, _tag, DefaultQueryMask());
 }
 
-RayHitExtentions::HitInfo RayHitExtentions::GetRayHitInfo(Ray /*ray*/, std::string_view _tag,
+RayExtentions::HitInfo RayExtentions::GetRayHitInfo(Ray /*ray*/, std::string_view _tag,
                                                           LayerMask mask) {
     return Record(CastFirst(MousePointerRay(), SingleHitReach, mask), _tag);
 }
 
 // ---- components of what was hit ----
 
-Collider* RayHitExtentions::FirstTaggedOfMouse(Ray /*ray*/, std::string_view _tag,
+Collider* RayExtentions::FirstTaggedOfMouse(Ray /*ray*/, std::string_view _tag,
                                                LayerMask layer) {
     const Camera* cam = Camera::Main();
     if (!cam) {
@@ -255,17 +255,17 @@ Collider* RayHitExtentions::FirstTaggedOfMouse(Ray /*ray*/, std::string_view _ta
     return FirstTagged(PointerRay(*cam), _tag, layer);
 }
 
-Collider* RayHitExtentions::FirstTaggedToObject(Ray /*ray*/, std::string_view _tag,
+Collider* RayExtentions::FirstTaggedToObject(Ray /*ray*/, std::string_view _tag,
                                                 const Transform& target, LayerMask layer) {
     return FirstTagged(RayToTarget(target), _tag, layer);
 }
 
-std::vector<Collider*> RayHitExtentions::AllTaggedOfMouse(Ray /*ray*/, std::string_view _tag,
+std::vector<Collider*> RayExtentions::AllTaggedOfMouse(Ray /*ray*/, std::string_view _tag,
                                                           LayerMask layer) {
     return AllTagged(MousePointerRay(), _tag, layer);
 }
 
-std::vector<Collider*> RayHitExtentions::AllTaggedToObject(Ray /*ray*/, std::string_view _tag,
+std::vector<Collider*> RayExtentions::AllTaggedToObject(Ray /*ray*/, std::string_view _tag,
                                                            const Transform& target,
                                                            LayerMask layer) {
     return AllTagged(RayToTarget(target), _tag, layer);

@@ -1,4 +1,4 @@
-// RayHitExtentions on a real physics scene: the tag, object, reach and mask
+// RayExtentions on a real physics scene: the tag, object, reach and mask
 // rules of each kind of query, the three ray sources, the log lines of the
 // pointer's hit point and a scene without a main camera.
 
@@ -17,14 +17,14 @@
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Screen.h"
 #include "platform/visual/Camera.h"
-#include "toolkit/RayHitExtentions.h"
+#include "toolkit/RayExtentions.h"
 
 namespace {
 
 using Platform::GameObject;
 using Platform::LayerMask;
 using Platform::Vector3;
-using R = Velmo::Extentions::Rays::RayHitExtentions;
+using R = Velmo::Extentions::Rays::RayExtentions;
 using RoadguardTest::ExpectNear;
 
 // Bullet keeps a thin margin round its shapes: hit points sit within it.
@@ -40,9 +40,9 @@ const char* kProject = R"({
 // A component some hit objects carry and others lack.
 class Marker final : public Platform::Component {};
 
-class RayHitExtentionsTest : public ::testing::Test {
+class RayHitQueriesTest : public ::testing::Test {
 protected:
-    RayHitExtentionsTest() {
+    RayHitQueriesTest() {
         Platform::RegisterPhysicsTypes();
         Platform::LoadErrors errors;
         Platform::ProjectSettings::Current().Load(Platform::Json::parse(kProject), "project.json",
@@ -59,7 +59,7 @@ protected:
         Platform::Log::SetCapture(
             [this](Platform::Log::Level, std::string_view line) { log_.emplace_back(line); });
     }
-    ~RayHitExtentionsTest() override { Platform::Log::SetCapture(nullptr); }
+    ~RayHitQueriesTest() override { Platform::Log::SetCapture(nullptr); }
 
     // A unit box on the z axis (or at `at`), tagged and layered as given.
     GameObject& Box(const std::string& name, const std::string& tag, Vector3 at,
@@ -86,7 +86,7 @@ protected:
     const Platform::Ray none_{};  // the ray every query is given and ignores
 };
 
-TEST_F(RayHitExtentionsTest, TagRulesOfEachKindOfQuery) {
+TEST_F(RayHitQueriesTest, TagRulesOfEachKindOfQuery) {
     GameObject& girl = Box("Target", "Girl", {0, 0, 5});
     const Vector3 face{0, 0, 4.5f};
 
@@ -117,7 +117,7 @@ TEST_F(RayHitExtentionsTest, TagRulesOfEachKindOfQuery) {
               nullptr);
 }
 
-TEST_F(RayHitExtentionsTest, ThePointersHitPointWritesWhatItFound) {
+TEST_F(RayHitQueriesTest, ThePointersHitPointWritesWhatItFound) {
     Box("Target", "Girl", {0, 0, 5});
     ExpectNear(R::GetRayHitPointOfMouse(none_, "Girl"), (Vector3{0, 0, 4.5f}), kMargin);
     EXPECT_EQ(R::GetRayHitPointOfMouse(none_, "Mob"), Vector3::Zero());
@@ -129,7 +129,7 @@ TEST_F(RayHitExtentionsTest, ThePointersHitPointWritesWhatItFound) {
                                               "No Hit Collision 2"}));
 }
 
-TEST_F(RayHitExtentionsTest, TheObjectRuleWantsTheObjectHit) {
+TEST_F(RayHitQueriesTest, TheObjectRuleWantsTheObjectHit) {
     GameObject& front = Box("Front", "Mob", {0, 0, 5});
     GameObject& back = Box("Back", "Mob", {0, 0, 9});
     ExpectNear(R::GetRayHitPoint(none_, &front), (Vector3{0, 0, 4.5f}), kMargin);
@@ -142,7 +142,7 @@ TEST_F(RayHitExtentionsTest, TheObjectRuleWantsTheObjectHit) {
     EXPECT_FALSE(R::IsMouseOverObject(none_, "Girl", &front));
 }
 
-TEST_F(RayHitExtentionsTest, ThreeRaySources) {
+TEST_F(RayHitQueriesTest, ThreeRaySources) {
     GameObject& centre = Box("Centre", "Mob", {0, 0, 5});
     GameObject& aside = Box("Aside", "Mob", {6, 0, 20});
     // The pointer far to one side: the view axis still sees the centre box.
@@ -161,7 +161,7 @@ TEST_F(RayHitExtentionsTest, ThreeRaySources) {
     EXPECT_EQ(Platform::Camera::Main(), camera_) << "the tagged one stays the main camera";
 }
 
-TEST_F(RayHitExtentionsTest, ReachOfEachQuery) {
+TEST_F(RayHitQueriesTest, ReachOfEachQuery) {
     GameObject& far = Box("Far", "Mob", {0, 0, 150}, "Default", true);  // 159.5 from the eye
     EXPECT_FALSE(R::IsMouseOverObject(none_, "Mob")) << "pointer-over reaches 100";
     EXPECT_TRUE(R::GetRayHitInfo(none_).isHit) << "records reach 1000";
@@ -173,7 +173,7 @@ TEST_F(RayHitExtentionsTest, ReachOfEachQuery) {
     EXPECT_EQ(R::GetRayHitPoint(none_, ""), Vector3::Zero());
 }
 
-TEST_F(RayHitExtentionsTest, ListsHoldTheTaggedHitsWithTheComponentNearestFirst) {
+TEST_F(RayHitQueriesTest, ListsHoldTheTaggedHitsWithTheComponentNearestFirst) {
     GameObject& a = Box("A", "Mob", {0, 0, 5}, "Default", true);
     Box("B", "Mob", {0, 0, 8});  // tagged, but without a Marker
     Box("C", "Girl", {0, 0, 11}, "Default", true);
@@ -188,7 +188,7 @@ TEST_F(RayHitExtentionsTest, ListsHoldTheTaggedHitsWithTheComponentNearestFirst)
     EXPECT_EQ(R::GetObjectWithMouseRay<Marker>(none_, "Mob"), nullptr);
 }
 
-TEST_F(RayHitExtentionsTest, IgnoreRaycastIsNeverHitUnlessAMaskNamesIt) {
+TEST_F(RayHitQueriesTest, IgnoreRaycastIsNeverHitUnlessAMaskNamesIt) {
     GameObject& hidden = Box("Hidden", "Mob", {0, 0, 5}, "Ignore Raycast", true);
     GameObject& behind = Box("Behind", "Mob", {0, 0, 9}, "Enemy", true);
     EXPECT_EQ(R::DefaultQueryMask().value, ~(1u << 2));
@@ -207,14 +207,14 @@ TEST_F(RayHitExtentionsTest, IgnoreRaycastIsNeverHitUnlessAMaskNamesIt) {
         &behind);
 }
 
-TEST_F(RayHitExtentionsTest, TheDefaultMaskIsEveryLayerInAProjectWithoutIgnoreRaycast) {
+TEST_F(RayHitQueriesTest, TheDefaultMaskIsEveryLayerInAProjectWithoutIgnoreRaycast) {
     Platform::LoadErrors errors;
     Platform::ProjectSettings::Current().Load(
         Platform::Json::parse(R"({"layers": ["Default", "Water"]})"), "project.json", errors);
     EXPECT_EQ(R::DefaultQueryMask().value, ~0u);
 }
 
-TEST_F(RayHitExtentionsTest, WithoutAMainCameraEveryQueryMisses) {
+TEST_F(RayHitQueriesTest, WithoutAMainCameraEveryQueryMisses) {
     Box("Target", "Mob", {0, 0, 5}, "Default", true);
     camera_->GetGameObject().SetActive(false);
     ASSERT_EQ(Platform::Camera::Main(), nullptr);
@@ -231,8 +231,7 @@ TEST_F(RayHitExtentionsTest, WithoutAMainCameraEveryQueryMisses) {
         missing += line.find("the main camera is missing") == 0;
     }
     EXPECT_EQ(itsNull, 2) << "once per call of GetObjectWithMouseRay";
-    // Once per scene load, and the process may have been told already by another test.
-    EXPECT_LE(missing, 1) << "the scene is told at most once";
+    EXPECT_EQ(missing, 1) << "the scene is told once";
 }
 
 }  // namespace
