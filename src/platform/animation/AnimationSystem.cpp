@@ -53,7 +53,7 @@ std::shared_ptr<const AnimatorController> AnimationSystem::LoadController(AssetL
     std::shared_ptr<const AnimatorController> controller;
     if (std::optional<Json> doc = assets.ReadJson(key)) {
         LoadErrors errors;
-        controller = AnimatorController::Parse(*doc, key, errors);
+        controller = AnimatorController::Read(*doc, key, errors);
         for (LoadError& e : errors)
             assets.AddError(std::move(e));
     }
@@ -69,7 +69,7 @@ void ValidateAnimationAssets(AssetLibrary& assets) {
     for (const std::string& f : assets.ListJsonFiles("animation")) {
         if (std::optional<Json> doc = assets.ReadJson(f)) {
             LoadErrors errors;
-            (void)AnimatorController::Parse(*doc, f, errors);
+            (void)AnimatorController::Read(*doc, f, errors);
             for (LoadError& e : errors)
                 assets.AddError(std::move(e));
         }

@@ -38,7 +38,7 @@ struct FieldCodec<AnimatorFloatValues> {
 
 void AnimationEvent::Reflect(StructBuilder<AnimationEvent>& s) {
     s.Field("state", &AnimationEvent::state);
-    s.Field("time", &AnimationEvent::time);
+    s.Field("time", &AnimationEvent::time, AtLeast(0));
     s.Field("event", &AnimationEvent::event);
 }
 

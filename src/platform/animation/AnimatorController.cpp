@@ -1,8 +1,10 @@
 #include "platform/animation/AnimatorController.h"
 
+#include <map>
+#include <optional>
 #include <unordered_map>
 
-#include "platform/data/Json.h"
+#include "platform/data/DataFile.h"
 
 namespace Platform {
 
@@ -13,40 +15,64 @@ std::unordered_map<int, std::string>& HashNames() {
     return names;
 }
 
-// Collects problems of one file under JSON paths.
-class Reader {
-public:
-    Reader(const std::string& file, LoadErrors& errors) : file_(file), errors_(errors) {}
+// The file as written; names are resolved into indices once it is read.
+struct StateEntry {
+    std::string name;
+    float length = 1;
+    bool loop = true;
+    float speed = 1;
+    std::optional<std::string> speedParameter;
 
-    void Error(const std::string& path, std::string message) {
-        errors_.push_back({file_, path, std::move(message)});
+    static void Reflect(StructBuilder<StateEntry>& s) {
+        s.Name("AnimatorState");
+        s.Field("name", &StateEntry::name, Required() | NotEmpty());
+        s.Field("length", &StateEntry::length, Above(0));
+        s.Field("loop", &StateEntry::loop);
+        s.Field("speed", &StateEntry::speed, AtLeast(0));
+        s.Field("speedParameter", &StateEntry::speedParameter, NotEmpty());
     }
-    void UnknownKeys(const Json& object, const std::string& path,
-                     std::initializer_list<std::string_view> known) {
-        for (const auto& [key, value] : object.items()) {
-            bool ok = false;
-            for (std::string_view k : known)
-                ok = ok || k == key;
-            if (!ok)
-                Error(path + "/" + key, "unknown key '" + key + "'");
-        }
-    }
-    bool Number(const Json& object, const char* key, const std::string& path, float& out) {
-        const auto it = object.find(key);
-        if (it == object.end())
-            return false;
-        if (!it->is_number()) {
-            Error(path + "/" + key, "expected a number");
-            return false;
-        }
-        out = it->get<float>();
-        return true;
-    }
-
-private:
-    const std::string& file_;
-    LoadErrors& errors_;
 };
+
+struct TransitionEntry {
+    std::string from;
+    std::string to;
+    std::optional<std::string> trigger;
+    float exitTime = -1;  // none
+    bool canTransitionToSelf = true;
+
+    static void Reflect(StructBuilder<TransitionEntry>& s) {
+        s.Name("AnimatorTransition");
+        s.Field("from", &TransitionEntry::from, Required() | NotEmpty());
+        s.Field("to", &TransitionEntry::to, Required() | NotEmpty());
+        s.Field("trigger", &TransitionEntry::trigger, NotEmpty());
+        s.Field("exitTime", &TransitionEntry::exitTime, AtLeast(0));
+        s.Field("canTransitionToSelf", &TransitionEntry::canTransitionToSelf);
+    }
+};
+
+struct ControllerFile {
+    std::vector<std::string> triggers;
+    std::map<std::string, float> floats;  // initial values
+    std::optional<std::string> defaultState;
+    std::vector<StateEntry> states;
+    // A transition with a problem is left out rather than kept half-read: without
+    // its trigger it would fire on exit time alone.
+    std::vector<Checked<TransitionEntry>> transitions;
+
+    static void Reflect(StructBuilder<ControllerFile>& s) {
+        s.Name("AnimatorController");
+        s.Field("triggers", &ControllerFile::triggers, NotEmpty());
+        s.Field("floats", &ControllerFile::floats);
+        s.Field("defaultState", &ControllerFile::defaultState, NotEmpty());
+        s.Field("states", &ControllerFile::states, Required() | MinEntries(1));
+        s.Field("transitions", &ControllerFile::transitions);
+    }
+};
+
+std::string Unknown(const char* what, const std::string& name, const char* list) {
+    return std::string("unknown ") + what + " '" + name + "' (" + what + "s are listed in \"" +
+           list + "\")";
+}
 
 int IndexOf(const std::vector<AnimatorParameter>& list, int hash) {
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -95,165 +121,106 @@ bool AnimatorController::FirstReport(char kind, int hash) const {
     return reported_.insert(key).second;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& doc,
-                                                                    const std::string& file,
-                                                                    LoadErrors& errors) {
-    Reader r(file, errors);
-    if (!doc.is_object()) {
-        r.Error("", "expected an animation controller object");
-        return nullptr;
-    }
-    r.UnknownKeys(doc, "", {"triggers", "floats", "defaultState", "states", "transitions"});
+std::shared_ptr<const AnimatorController> AnimatorController::Read(const Json& doc,
+                                                                   const std::string& file,
+                                                                   LoadErrors& errors) {
+    DataFileContext ctx(file, errors);
+    ControllerFile f;
+    FieldCodec<ControllerFile>::Read(f, doc, ctx);
     auto c = std::make_shared<AnimatorController>();
     c->file_ = file;
-
-    if (const auto it = doc.find("triggers"); it != doc.end()) {
-        if (!it->is_array()) {
-            r.Error("/triggers", "expected an array of trigger names");
-        } else {
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                const Json& v = (*it)[i];
-                const std::string path = "/triggers/" + std::to_string(i);
-                if (!v.is_string() || v.get<std::string>().empty()) {
-                    r.Error(path, "expected a trigger name");
-                } else if (c->FindTrigger(AnimatorHash(v.get<std::string>())) >= 0) {
-                    r.Error(path, "trigger '" + v.get<std::string>() + "' is listed twice");
-                } else {
-                    c->triggers_.push_back(
-                        {v.get<std::string>(), AnimatorHash(v.get<std::string>()), 0});
+    // Names left "" were reported as they were read.
+    {
+        ReadContext::PathScope list(ctx, "triggers");
+        for (std::size_t i = 0; i < f.triggers.size(); ++i) {
+            const std::string& name = f.triggers[i];
+            if (name.empty())
+                continue;
+            if (c->FindTrigger(AnimatorHash(name)) >= 0) {
+                ReadContext::PathScope item(ctx, i);
+                ctx.Error("trigger '" + name + "' is listed twice");
+                continue;
+            }
+            c->triggers_.push_back({name, AnimatorHash(name), 0});
+        }
+    }
+    for (const auto& [name, value] : f.floats)
+        c->floats_.push_back({name, AnimatorHash(name), value});
+    {
+        ReadContext::PathScope list(ctx, "states");
+        for (std::size_t i = 0; i < f.states.size(); ++i) {
+            const StateEntry& s = f.states[i];
+            if (s.name.empty())
+                continue;
+            ReadContext::PathScope item(ctx, i);
+            if (c->FindState(s.name) >= 0) {
+                ReadContext::PathScope key(ctx, "name");
+                ctx.Error("state '" + s.name + "' is listed twice");
+                continue;
+            }
+            AnimatorState state{s.name, AnimatorHash(s.name), s.length, s.loop, s.speed};
+            if (s.speedParameter) {
+                state.speedParameter = c->FindFloat(AnimatorHash(*s.speedParameter));
+                if (state.speedParameter < 0) {
+                    ReadContext::PathScope key(ctx, "speedParameter");
+                    ctx.Error(Unknown("float parameter", *s.speedParameter, "floats"));
                 }
             }
+            c->states_.push_back(std::move(state));
         }
-    }
-    if (const auto it = doc.find("floats"); it != doc.end()) {
-        if (!it->is_object()) {
-            r.Error("/floats", "expected an object of float parameters and their initial values");
-        } else {
-            for (const auto& [name, value] : it->items()) {
-                if (!value.is_number()) {
-                    r.Error("/floats/" + name, "expected the parameter's initial value");
-                } else {
-                    c->floats_.push_back({name, AnimatorHash(name), value.get<float>()});
-                }
-            }
-        }
-    }
-
-    const auto states = doc.find("states");
-    if (states == doc.end() || !states->is_array() || states->empty()) {
-        r.Error("/states", "expected an array of at least one state");
-        return nullptr;
-    }
-    for (std::size_t i = 0; i < states->size(); ++i) {
-        const Json& s = (*states)[i];
-        const std::string path = "/states/" + std::to_string(i);
-        if (!s.is_object()) {
-            r.Error(path, "expected a state {\"name\", \"length\", ...}");
-            continue;
-        }
-        r.UnknownKeys(s, path, {"name", "length", "loop", "speed", "speedParameter"});
-        const auto name = s.find("name");
-        if (name == s.end() || !name->is_string() || name->get<std::string>().empty()) {
-            r.Error(path + "/name", "expected the state's name");
-            continue;
-        }
-        AnimatorState state{name->get<std::string>(), AnimatorHash(name->get<std::string>())};
-        if (c->FindState(state.name) >= 0) {
-            r.Error(path + "/name", "state '" + state.name + "' is listed twice");
-            continue;
-        }
-        if (r.Number(s, "length", path, state.length) && state.length <= 0) {
-            r.Error(path + "/length", "expected a clip length above 0 seconds");
-            state.length = 1;
-        }
-        r.Number(s, "speed", path, state.speed);
-        if (const auto loop = s.find("loop"); loop != s.end()) {
-            if (loop->is_boolean()) {
-                state.loop = loop->get<bool>();
-            } else {
-                r.Error(path + "/loop", "expected true or false");
-            }
-        }
-        if (const auto p = s.find("speedParameter"); p != s.end()) {
-            state.speedParameter =
-                p->is_string() ? c->FindFloat(AnimatorHash(p->get<std::string>())) : -1;
-            if (state.speedParameter < 0)
-                r.Error(path + "/speedParameter", "expected the name of a float parameter");
-        }
-        c->states_.push_back(std::move(state));
     }
     if (c->states_.empty())
         return nullptr;
-
-    if (const auto it = doc.find("defaultState"); it != doc.end()) {
-        const int index = it->is_string() ? c->FindState(it->get<std::string>()) : -1;
+    if (f.defaultState) {
+        ReadContext::PathScope key(ctx, "defaultState");
+        const int index = c->FindState(*f.defaultState);
         if (index < 0) {
-            r.Error("/defaultState", "expected the name of a state");
+            ctx.Error(Unknown("state", *f.defaultState, "states"));
         } else {
             c->defaultState_ = index;
         }
     }
-
-    if (const auto it = doc.find("transitions"); it != doc.end()) {
-        if (!it->is_array()) {
-            r.Error("/transitions", "expected an array of transitions");
-            return c;
+    ReadContext::PathScope list(ctx, "transitions");
+    for (std::size_t i = 0; i < f.transitions.size(); ++i) {
+        if (!f.transitions[i].clean)
+            continue;
+        const TransitionEntry& t = f.transitions[i].value;
+        ReadContext::PathScope item(ctx, i);
+        AnimatorTransition tr;
+        tr.exitTime = t.exitTime;
+        tr.canTransitionToSelf = t.canTransitionToSelf;
+        bool ok = true;
+        const auto state = [&](const char* key, const std::string& name, int& out) {
+            if (name == "*" && std::string_view(key) == "from") {
+                out = AnimatorTransition::kAnyState;
+                return;
+            }
+            out = c->FindState(name);
+            if (out < 0) {
+                ReadContext::PathScope at(ctx, key);
+                ctx.Error(name == "*" ? "\"*\" (any state) may only be a transition's \"from\""
+                                      : Unknown("state", name, "states"));
+                ok = false;
+            }
+        };
+        state("from", t.from, tr.from);
+        state("to", t.to, tr.to);
+        if (t.trigger) {
+            tr.trigger = c->FindTrigger(AnimatorHash(*t.trigger));
+            if (tr.trigger < 0) {
+                ReadContext::PathScope at(ctx, "trigger");
+                ctx.Error(Unknown("trigger", *t.trigger, "triggers"));
+                ok = false;
+            }
         }
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const Json& t = (*it)[i];
-            const std::string path = "/transitions/" + std::to_string(i);
-            if (!t.is_object()) {
-                r.Error(path,
-                        "expected a transition {\"from\", \"to\", \"trigger\" or \"exitTime\"}");
-                continue;
-            }
-            r.UnknownKeys(t, path, {"from", "to", "trigger", "exitTime", "canTransitionToSelf"});
-            AnimatorTransition tr;
-            bool ok = true;
-            const auto stateAt = [&](const char* key, bool anyAllowed, int& out) {
-                const auto v = t.find(key);
-                if (v != t.end() && v->is_string() && anyAllowed && v->get<std::string>() == "*") {
-                    out = AnimatorTransition::kAnyState;
-                    return;
-                }
-                out = (v != t.end() && v->is_string()) ? c->FindState(v->get<std::string>()) : -1;
-                if (out < 0) {
-                    r.Error(path + "/" + key, anyAllowed ? "expected the name of a state or \"*\""
-                                                         : "expected the name of a state");
-                    ok = false;
-                }
-            };
-            stateAt("from", true, tr.from);
-            stateAt("to", false, tr.to);
-            if (const auto trig = t.find("trigger"); trig != t.end()) {
-                tr.trigger =
-                    trig->is_string() ? c->FindTrigger(AnimatorHash(trig->get<std::string>())) : -1;
-                if (tr.trigger < 0) {
-                    r.Error(path + "/trigger", "expected the name of a listed trigger");
-                    ok = false;
-                }
-            }
-            if (r.Number(t, "exitTime", path, tr.exitTime) && tr.exitTime < 0) {
-                r.Error(path + "/exitTime", "expected a normalised time of 0 or more");
-                ok = false;
-            }
-            if (const auto self = t.find("canTransitionToSelf"); self != t.end()) {
-                if (self->is_boolean()) {
-                    tr.canTransitionToSelf = self->get<bool>();
-                } else {
-                    r.Error(path + "/canTransitionToSelf", "expected true or false");
-                }
-            }
-            if (ok && tr.trigger < 0 && tr.exitTime < 0) {
-                r.Error(path, "a transition needs a \"trigger\", an \"exitTime\" or both");
-                ok = false;
-            }
-            if (ok && tr.from == AnimatorTransition::kAnyState && tr.trigger < 0) {
-                r.Error(path, "a transition from any state needs a \"trigger\"");
-                ok = false;
-            }
-            if (ok)
-                c->transitions_.push_back(tr);
+        if (!ok)
+            continue;
+        if (!t.trigger && tr.exitTime < 0) {
+            ctx.Error("a transition needs a \"trigger\", an \"exitTime\" or both");
+        } else if (tr.from == AnimatorTransition::kAnyState && !t.trigger) {
+            ctx.Error("a transition from any state needs a \"trigger\"");
+        } else {
+            c->transitions_.push_back(tr);
         }
     }
     return c;

@@ -7,15 +7,16 @@
 //
 //     {"triggers": ["Idle", "Walk"], "floats": {"Speed": 0},
 //      "defaultState": "Idle",
-//      "states": [{"name": "Idle", "length": 2}, {"name": "Walk", "length": 1, "speedParameter":
-//      "Speed"},
+//      "states": [{"name": "Idle", "length": 2},
+//                 {"name": "Walk", "length": 1, "speedParameter": "Speed"},
 //                 {"name": "Release", "length": 0.4, "loop": false}],
 //      "transitions": [{"from": "*", "to": "Walk", "trigger": "Walk"},
 //                      {"from": "Release", "to": "Idle", "exitTime": 1}]}
 //
 // "from": "*" is any state. A transition fires on its trigger, or once the
 // state has played `exitTime` (normalised: 1 is one clip length), or on both
-// when it names both. Names are addressed by hash (AnimatorHash) at run time.
+// when it names both. A length is above 0 seconds, a speed and an exit time at
+// least 0. Names are addressed by hash (AnimatorHash) at run time.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -63,9 +64,10 @@ struct AnimatorTransition {
 
 class AnimatorController {
 public:
-    // Reads a controller; every problem goes to `errors` with `file` and its JSON
-    // path, and the valid rest is kept. Null when no state could be read.
-    [[nodiscard]] static std::shared_ptr<const AnimatorController> Parse(
+    // Reads a controller through the data codecs; every problem goes to `errors`
+    // with `file` and its JSON path, as scene errors do, and the valid rest is kept
+    // (a transition with a problem is left out). Null when no state could be read.
+    [[nodiscard]] static std::shared_ptr<const AnimatorController> Read(
         const nlohmann::json& document, const std::string& file, LoadErrors& errors);
 
     [[nodiscard]] const std::string& GetFile() const { return file_; }

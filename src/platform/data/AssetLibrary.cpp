@@ -54,7 +54,7 @@ std::optional<Json> AssetLibrary::ReadJson(std::string_view path) {
     text << in.rdbuf();
     try {
         return Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // also a number too large to hold (out_of_range)
         AddError({std::string(path), "", std::string("not valid JSON: ") + e.what()});
         return std::nullopt;
     }

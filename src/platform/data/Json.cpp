@@ -1,5 +1,6 @@
 // Field codecs of the value types, and the ReadContext basics.
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/data/Reflect.h"
@@ -8,6 +9,7 @@
 namespace Platform {
 
 void ReadContext::Error(std::string message) {
+    ++errorCount_;
     if (errors_)
         errors_->push_back({file_, CurrentPath(), std::move(message)});
 }
@@ -47,6 +49,27 @@ std::string detail::DescribeJson(const Json& v) {
     }
 }
 
+void detail::ReadStruct(const StructInfo& info, void* object, const Json& v, ReadContext& ctx,
+                        const std::function<bool(std::string_view key)>& isOtherKey) {
+    if (!v.is_object())
+        return ctx.Error("expected an object, found " + DescribeJson(v));
+    const std::string of = info.name.empty() ? "" : " of " + info.name;
+    for (const auto& [key, value] : v.items()) {
+        if (isOtherKey && isOtherKey(key))
+            continue;
+        ReadContext::PathScope scope(ctx, key);
+        if (const FieldInfo* f = info.FindField(key)) {
+            f->read(object, value, ctx);
+        } else {
+            ctx.Error("unknown field '" + key + "'" + of);
+        }
+    }
+    for (const FieldInfo& f : info.fields) {
+        if (f.rule.required && !v.contains(f.name))
+            ctx.Error("missing field '" + f.name + "'" + of);
+    }
+}
+
 std::string ObjectPathOf(const GameObject* o) {
     return o ? o->GetTransform().GetPath() : "";
 }
@@ -66,12 +89,16 @@ bool ReadFloats(const Json& v, float* out, std::size_t minCount, std::size_t max
         return false;
     }
     for (std::size_t i = 0; i < v.size(); ++i) {
+        ReadContext::PathScope scope(ctx, i);
         if (!v[i].is_number()) {
-            ReadContext::PathScope scope(ctx, i);
             ctx.Error("expected a number, found " + detail::DescribeJson(v[i]));
             return false;
         }
         out[i] = v[i].get<float>();
+        if (!std::isfinite(out[i])) {
+            ctx.Error("expected a finite number, found " + detail::DescribeJson(v[i]));
+            return false;
+        }
     }
     return true;
 }

@@ -2,7 +2,46 @@
 
 #include <algorithm>
 
+#include "platform/data/DataFile.h"
+
 namespace Platform {
+
+namespace {
+
+// project.json as written; the sections are read by their owners.
+struct ProjectFile {
+    std::vector<std::string> layers{"Default"};
+    std::vector<std::string> tags;
+    float fixedStep = 0.02f;
+
+    static void Reflect(StructBuilder<ProjectFile>& s) {
+        s.Name("ProjectSettings");
+        s.Field("layers", &ProjectFile::layers, MaxEntries(32));
+        s.Field("tags", &ProjectFile::tags, NotEmpty());
+        s.Field("fixedStep", &ProjectFile::fixedStep, Above(0));
+    }
+};
+
+std::vector<std::pair<std::string, ProjectSettings::SectionReader>>& SectionReaders() {
+    static std::vector<std::pair<std::string, ProjectSettings::SectionReader>> readers;
+    return readers;
+}
+
+// Reports a name listed twice; "" entries were reported by their rule or are blank slots.
+void CheckListedOnce(const std::vector<std::string>& names, const char* key, const char* what,
+                     ReadContext& ctx) {
+    ReadContext::PathScope list(ctx, key);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].empty() &&
+            std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), names[i]) !=
+                names.begin() + static_cast<std::ptrdiff_t>(i)) {
+            ReadContext::PathScope entry(ctx, i);
+            ctx.Error(std::string(what) + " '" + names[i] + "' is listed twice");
+        }
+    }
+}
+
+}  // namespace
 
 ProjectSettings& ProjectSettings::Current() {
     static ProjectSettings settings;
@@ -10,62 +49,38 @@ ProjectSettings& ProjectSettings::Current() {
 }
 
 void ProjectSettings::Load(const Json& document, const std::string& file, LoadErrors& errors) {
-    if (!document.is_object()) {
-        errors.push_back({file, "", "expected an object of settings"});
-        return;
+    DataFileContext ctx(file, errors);
+    ProjectFile f;
+    detail::ReadStruct(FieldCodec<ProjectFile>::Info(), &f, document, ctx,
+                       [](std::string_view key) {
+                           return std::any_of(SectionReaders().begin(), SectionReaders().end(),
+                                              [key](const auto& r) { return r.first == key; });
+                       });
+    CheckListedOnce(f.layers, "layers", "layer", ctx);
+    CheckListedOnce(f.tags, "tags", "tag", ctx);
+    layers_ = std::move(f.layers);
+    tags_ = {"Untagged"};
+    for (std::string& tag : f.tags) {
+        if (!tag.empty() && !HasTag(tag))
+            tags_.push_back(std::move(tag));
     }
-    document_ = document;
-    if (const auto it = document.find("layers"); it != document.end()) {
-        if (!it->is_array() || it->size() > 32) {
-            errors.push_back({file, "/layers", "expected an array of at most 32 layer names"});
-        } else {
-            std::vector<std::string> layers;
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                const Json& v = (*it)[i];
-                if (!v.is_string()) {
-                    errors.push_back({file, "/layers/" + std::to_string(i), "expected a name"});
-                    layers.emplace_back();
-                } else {
-                    layers.push_back(v.get<std::string>());
-                }
-            }
-            layers_ = std::move(layers);
-        }
+    fixedStep_ = f.fixedStep;
+    static const Json absent;
+    for (const auto& [name, reader] : SectionReaders()) {
+        const auto it = document.is_object() ? document.find(name) : document.end();
+        ReadContext::PathScope scope(ctx, name);
+        reader(it == document.end() ? absent : *it, *this, ctx);
     }
-    if (const auto it = document.find("tags"); it != document.end()) {
-        if (!it->is_array()) {
-            errors.push_back({file, "/tags", "expected an array of tag names"});
-        } else {
-            tags_ = {"Untagged"};
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                const Json& v = (*it)[i];
-                if (!v.is_string()) {
-                    errors.push_back({file, "/tags/" + std::to_string(i), "expected a name"});
-                } else if (!HasTag(v.get<std::string>())) {
-                    tags_.push_back(v.get<std::string>());
-                }
-            }
-        }
-    }
-    if (const auto it = document.find("fixedStep"); it != document.end()) {
-        if (!it->is_number() || it->get<float>() <= 0) {
-            errors.push_back({file, "/fixedStep", "expected a positive number of seconds"});
-        } else {
-            fixedStep_ = it->get<float>();
-        }
-    }
-    for (const auto& [name, reader] : sectionReaders_)
-        reader(GetSection(name), file, errors);
 }
 
 void ProjectSettings::AddSectionReader(std::string name, SectionReader reader) {
-    for (auto& [existing, r] : sectionReaders_) {
+    for (auto& [existing, r] : SectionReaders()) {
         if (existing == name) {
             r = std::move(reader);
             return;
         }
     }
-    sectionReaders_.emplace_back(std::move(name), std::move(reader));
+    SectionReaders().emplace_back(std::move(name), std::move(reader));
 }
 
 int ProjectSettings::NameToLayer(std::string_view name) const {
@@ -80,12 +95,6 @@ std::string ProjectSettings::LayerToName(int layer) const {
 
 bool ProjectSettings::HasTag(std::string_view tag) const {
     return std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
-}
-
-const Json& ProjectSettings::GetSection(std::string_view name) const {
-    static const Json null;
-    const auto it = document_.find(name);
-    return it == document_.end() ? null : *it;
 }
 
 LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {

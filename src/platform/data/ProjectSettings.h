@@ -1,7 +1,9 @@
 #pragma once
 // ProjectSettings: the project-wide settings read from assets/project.json:
-// physics layer names (index = position, at most 32), tags, and sections that
-// platform services read for themselves ("physics", "tween", ...).
+// physics layer names (index = position, at most 32), tags, the fixed step, and
+// sections that platform kinds read for themselves ("physics", "tween", ...).
+// A key that is neither a setting nor a registered section is an error, as an
+// unknown field of a component is.
 
 #include <functional>
 #include <initializer_list>
@@ -14,12 +16,15 @@
 
 namespace Platform {
 
+class ReadContext;
+
 class ProjectSettings {
 public:
     // The settings in force (defaults until Load succeeds).
     [[nodiscard]] static ProjectSettings& Current();
 
-    // Reads the file; problems are added to `errors` and defaults kept for them.
+    // Reads the file from the defaults up; problems are added to `errors` and the
+    // defaults kept for them. Runs every section reader.
     void Load(const Json& document, const std::string& file, LoadErrors& errors);
 
     [[nodiscard]] int NameToLayer(std::string_view name) const;  // -1 if unknown
@@ -27,23 +32,20 @@ public:
     [[nodiscard]] bool HasTag(std::string_view tag) const;
     [[nodiscard]] const std::vector<std::string>& GetLayers() const { return layers_; }
     [[nodiscard]] const std::vector<std::string>& GetTags() const { return tags_; }
-    // A named section of the file, or null when absent.
-    [[nodiscard]] const Json& GetSection(std::string_view name) const;
-    [[nodiscard]] float GetFixedStep() const { return fixedStep_; }
+    [[nodiscard]] float GetFixedStep() const { return fixedStep_; }  // seconds, > 0
 
-    // A platform kind that owns a section reads it on every Load (validation included),
-    // after layers and tags. The reader gets a null Json when the section is absent and
-    // reports problems to `errors`. Adding a reader under the same name again replaces it.
+    // A platform kind that owns a section of the file reads it on every Load (validation
+    // included), after the layers, tags and fixed step, which `project` then holds. The
+    // section is null when absent; `ctx` stands at its JSON path and takes its problems.
+    // Adding a reader under the same name again replaces it.
     using SectionReader =
-        std::function<void(const Json& section, const std::string& file, LoadErrors& errors)>;
-    void AddSectionReader(std::string name, SectionReader reader);
+        std::function<void(const Json& section, const ProjectSettings& project, ReadContext& ctx)>;
+    static void AddSectionReader(std::string name, SectionReader reader);
 
 private:
     std::vector<std::string> layers_{"Default"};
     std::vector<std::string> tags_{"Untagged"};
     float fixedStep_ = 0.02f;
-    Json document_ = Json::object();
-    std::vector<std::pair<std::string, SectionReader>> sectionReaders_;
 };
 
 // A bit mask of layers, as physics queries take it.

@@ -3,103 +3,146 @@
 //
 //     static void Reflect(TypeBuilder<T>& t) {
 //         t.Field("speed", &T::speed);                    // any type with a FieldCodec
+//         t.Field("radius", &T::radius, AtLeast(0));      // with a rule (FieldRule.h)
 //         t.Property("fov", &T::GetFov, &T::SetFov);      // through a getter and a setter
 //         t.Operation("StartGame", &T::StartGame);        // callable from scene events
 //     }
 //
 // declared in its header and defined in its .cpp (which includes this file),
 // and is registered with TypeRegistry::Instance().Register<T>("T"). Field
-// values are read by FieldCodec<F>; a plain struct used as a field value
-// declares `static void Reflect(StructBuilder<S>&)` the same way.
+// values are read by FieldCodec<F> (FieldCodec.h); a plain struct used as a
+// field value, or read as a whole data file, declares
+// `static void Reflect(StructBuilder<S>&)` the same way (and may name itself
+// for messages with `s.Name("S")`).
 
 #include <cassert>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "platform/data/FieldCodec.h"
+#include "platform/data/FieldRule.h"
 #include "platform/data/Json.h"
-#include "platform/data/LoadError.h"
-#include "platform/data/SceneEvent.h"
-#include "platform/data/TemplateRef.h"
+#include "platform/data/ReadContext.h"
 #include "platform/data/TypeRegistry.h"
-#include "platform/math/Color.h"
-#include "platform/math/Quaternion.h"
-#include "platform/math/Vector2.h"
-#include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Ref.h"
 
 namespace Platform {
 
-class GameObject;
-
-// What codecs see while a file is read: the place in the file for error
-// messages, deferred reference resolution and access to other assets.
-class ReadContext {
-public:
-    virtual ~ReadContext() = default;
-
-    // Records a problem at the current JSON path.
-    void Error(std::string message);
-    [[nodiscard]] std::string CurrentPath() const;
-    [[nodiscard]] const std::string& GetFile() const { return file_; }
-
-    class PathScope {
-    public:
-        PathScope(ReadContext& ctx, std::string_view key) : ctx_(ctx) {
-            ctx_.path_.emplace_back(key);
-        }
-        PathScope(ReadContext& ctx, std::size_t index) : ctx_(ctx) {
-            ctx_.path_.push_back(std::to_string(index));
-        }
-        ~PathScope() { ctx_.path_.pop_back(); }
-        PathScope(const PathScope&) = delete;
-        PathScope& operator=(const PathScope&) = delete;
-
-    private:
-        ReadContext& ctx_;
-    };
-
-    // Resolves `objectPath` (file-relative, "Root/Child") once every object of the
-    // file exists; `bind` stores the target and returns an error text, or "" when fine.
-    virtual void DeferReference(std::string objectPath,
-                                std::function<std::string(GameObject*)> bind) = 0;
-    // Whether an object path names an object of this file and, if `componentTest` is
-    // given, whether that object has a component passing it. "" when fine.
-    virtual std::string CheckReference(
-        std::string_view objectPath,
-        const std::function<bool(const Component&)>& componentTest) = 0;
-    // The template at an assets-relative path, or null after recording an error.
-    virtual std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path) = 0;
-    // Checks that an assets-relative path stays inside assets/ and exists. "" when fine.
-    virtual std::string CheckAssetPath(std::string_view path) = 0;
-
-protected:
-    ReadContext(std::string file, LoadErrors* errors) : file_(std::move(file)), errors_(errors) {}
-
-    std::string file_;
-    LoadErrors* errors_;  // not owned; null drops errors (already reported once)
-    std::vector<std::string> path_;
-};
-
-template <class T>
-struct FieldCodec;  // specialised per field type below
-
 namespace detail {
 
-std::string DescribeJson(const Json& v);
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsNameMap : std::false_type {};
+template <class T>
+struct IsNameMap<std::map<std::string, T>> : std::true_type {};
+
+// Whether every part of `rule` means something for a value of type F.
+template <class F>
+bool RuleFits(const FieldRule& rule, bool inList = false) {
+    if constexpr (IsOptional<F>::value) {
+        return RuleFits<typename F::value_type>(rule, inList);
+    } else if constexpr (IsVector<F>::value) {
+        return RuleFits<typename F::value_type>(rule.ForEntries(), true);
+    } else if constexpr (IsNameMap<F>::value) {
+        return RuleFits<typename F::mapped_type>(rule.ForEntries(), true);
+    } else {
+        constexpr bool number = std::is_arithmetic_v<F> && !std::is_same_v<F, bool>;
+        return (number || !rule.ChecksNumbers()) &&
+               (std::is_same_v<F, std::string> || !rule.notEmpty) &&
+               (inList || !rule.ChecksEntries());
+    }
+}
+
+// Checks a cleanly read value against its rule. False when the value is not to be
+// kept; a list or map drops nothing but resets the entries that break the rule.
+template <class F>
+bool KeepsRule(F& value, const Json& v, const FieldRule& rule, ReadContext& ctx) {
+    if constexpr (IsOptional<F>::value) {
+        return !value || KeepsRule(*value, v, rule, ctx);
+    } else if constexpr (IsVector<F>::value) {
+        if (std::string problem = rule.CheckEntries(value.size()); !problem.empty()) {
+            ctx.Error(std::move(problem));
+            return false;
+        }
+        const FieldRule each = rule.ForEntries();
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            ReadContext::PathScope scope(ctx, i);
+            if (!KeepsRule(value[i], v[i], each, ctx))
+                value[i] = typename F::value_type{};
+        }
+        return true;
+    } else if constexpr (IsNameMap<F>::value) {
+        if (std::string problem = rule.CheckEntries(value.size()); !problem.empty()) {
+            ctx.Error(std::move(problem));
+            return false;
+        }
+        const FieldRule each = rule.ForEntries();
+        for (auto& [key, entry] : value) {
+            ReadContext::PathScope scope(ctx, key);
+            if (!KeepsRule(entry, v.at(key), each, ctx))
+                entry = typename F::mapped_type{};
+        }
+        return true;
+    } else {
+        std::string problem;
+        if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
+            problem = rule.CheckNumber(static_cast<double>(value), std::is_integral_v<F>,
+                                       DescribeJson(v));
+        } else if constexpr (std::is_same_v<F, std::string>) {
+            problem = rule.CheckText(value);
+        }
+        if (problem.empty())
+            return true;
+        ctx.Error(std::move(problem));
+        return false;
+    }
+}
+
+// Reads `value` into `out` under `rule`: type errors as FieldCodec<F> reports them,
+// then the rule's own checks.
+template <class F>
+void ReadUnderRule(F& out, const Json& value, const FieldRule& rule, ReadContext& ctx) {
+    if (!rule.ChecksValues()) {
+        // Read in place: reference codecs keep the field's address for later binding.
+        FieldCodec<F>::Read(out, value, ctx);
+        return;
+    }
+    F v = out;
+    const std::size_t before = ctx.ErrorCount();
+    FieldCodec<F>::Read(v, value, ctx);
+    if (ctx.ErrorCount() != before || KeepsRule(v, value, rule, ctx))
+        out = std::move(v);
+}
 
 template <class F, class Owner>
-FieldInfo MakeField(std::string name, F Owner::*member) {
+FieldInfo MakeField(std::string name, F Owner::*member, const FieldRule& rule) {
+    assert(RuleFits<F>(rule) && "a rule that cannot apply to this field's type");
     return FieldInfo{std::move(name),
-                     [member](void* object, const Json& value, ReadContext& ctx) {
-                         FieldCodec<F>::Read(static_cast<Owner*>(object)->*member, value, ctx);
+                     [member, rule](void* object, const Json& value, ReadContext& ctx) {
+                         ReadUnderRule(static_cast<Owner*>(object)->*member, value, rule, ctx);
                      },
                      [member](const void* object) {
                          return FieldCodec<F>::Write(static_cast<const Owner*>(object)->*member);
-                     }};
+                     },
+                     rule};
 }
+
+// Reads the keys of the JSON object `v` into the fields of `object`. Unknown keys
+// are errors, except those `isOtherKey` claims (the caller reads them); a required
+// field that is not written is an error at the object's path.
+void ReadStruct(const StructInfo& info, void* object, const Json& v, ReadContext& ctx,
+                const std::function<bool(std::string_view key)>& isOtherKey = {});
 
 template <class T>
 ArgKind ArgKindOf() {
@@ -134,8 +177,13 @@ class StructBuilder {
 public:
     explicit StructBuilder(StructInfo& info) : info_(info) {}
     template <class F>
-    StructBuilder& Field(std::string name, F S::*member) {
-        info_.fields.push_back(detail::MakeField(std::move(name), member));
+    StructBuilder& Field(std::string name, F S::*member, const FieldRule& rule = {}) {
+        info_.fields.push_back(detail::MakeField(std::move(name), member, rule));
+        return *this;
+    }
+    // The struct's name in messages.
+    StructBuilder& Name(std::string name) {
+        info_.name = std::move(name);
         return *this;
     }
 
@@ -149,26 +197,32 @@ public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F, class Owner>
-    requires std::is_base_of_v<Owner, T> TypeBuilder& Field(std::string name, F Owner::*member) {
+    requires std::is_base_of_v<Owner, T> TypeBuilder& Field(std::string name, F Owner::*member,
+                                                            const FieldRule& rule = {}) {
         info_.fields.push_back(
-            detail::MakeField<F, T>(std::move(name), static_cast<F T::*>(member)));
+            detail::MakeField<F, T>(std::move(name), static_cast<F T::*>(member), rule));
         return *this;
     }
 
     template <class G, class S>
-    TypeBuilder& Property(std::string name, G (T::*getter)() const, void (T::*setter)(S)) {
+    TypeBuilder& Property(std::string name, G (T::*getter)() const, void (T::*setter)(S),
+                          const FieldRule& rule = {}) {
         using F = std::remove_cvref_t<G>;
+        assert(detail::RuleFits<F>(rule) && "a rule that cannot apply to this property's type");
         info_.fields.push_back(
             FieldInfo{std::move(name),
-                      [getter, setter](void* object, const Json& value, ReadContext& ctx) {
+                      [getter, setter, rule](void* object, const Json& value, ReadContext& ctx) {
                           T& t = *static_cast<T*>(object);
                           F v = (t.*getter)();
-                          FieldCodec<F>::Read(v, value, ctx);
-                          (t.*setter)(v);
+                          const std::size_t before = ctx.ErrorCount();
+                          detail::ReadUnderRule(v, value, rule, ctx);
+                          if (ctx.ErrorCount() == before)
+                              (t.*setter)(v);
                       },
                       [getter](const void* object) {
                           return FieldCodec<F>::Write((static_cast<const T*>(object)->*getter)());
-                      }});
+                      },
+                      rule});
         return *this;
     }
 
@@ -223,179 +277,6 @@ void TypeRegistry::Register(std::string name) {
     T::Reflect(builder);
 }
 
-// ---- codecs ----
-
-template <class T>
-requires std::is_arithmetic_v<T> || std::is_enum_v<T>
-struct FieldCodec<T> {
-    static void Read(T& out, const Json& v, ReadContext& ctx) {
-        if constexpr (std::is_same_v<T, bool>) {
-            if (!v.is_boolean())
-                return ctx.Error("expected true or false, found " + detail::DescribeJson(v));
-            out = v.get<bool>();
-        } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
-            if (!v.is_number_integer())
-                return ctx.Error("expected an integer, found " + detail::DescribeJson(v));
-            out = static_cast<T>(v.get<long long>());
-        } else {
-            if (!v.is_number())
-                return ctx.Error("expected a number, found " + detail::DescribeJson(v));
-            out = v.get<T>();
-        }
-    }
-    static Json Write(const T& v) {
-        if constexpr (std::is_enum_v<T>) {
-            return static_cast<long long>(v);
-        } else {
-            return v;
-        }
-    }
-};
-
-template <>
-struct FieldCodec<std::string> {
-    static void Read(std::string& out, const Json& v, ReadContext& ctx);
-    static Json Write(const std::string& v) { return v; }
-};
-
-template <>
-struct FieldCodec<Vector2> {
-    static void Read(Vector2& out, const Json& v, ReadContext& ctx);
-    static Json Write(const Vector2& v) { return Json::array({v.x, v.y}); }
-};
-
-template <>
-struct FieldCodec<Vector3> {
-    static void Read(Vector3& out, const Json& v, ReadContext& ctx);
-    static Json Write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
-};
-
-// Rotations are written as Euler degrees [x, y, z].
-template <>
-struct FieldCodec<Quaternion> {
-    static void Read(Quaternion& out, const Json& v, ReadContext& ctx);
-    static Json Write(const Quaternion& q) { return FieldCodec<Vector3>::Write(q.EulerAngles()); }
-};
-
-// Colours are [r, g, b], [r, g, b, a] (0..1) or "#rrggbb" / "#rrggbbaa".
-template <>
-struct FieldCodec<Color> {
-    static void Read(Color& out, const Json& v, ReadContext& ctx);
-    static Json Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
-};
-
-template <class E>
-struct FieldCodec<std::vector<E>> {
-    static void Read(std::vector<E>& out, const Json& v, ReadContext& ctx) {
-        if (!v.is_array())
-            return ctx.Error("expected an array, found " + detail::DescribeJson(v));
-        out.clear();
-        out.resize(v.size());
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            ReadContext::PathScope scope(ctx, i);
-            FieldCodec<E>::Read(out[i], v[i], ctx);
-        }
-    }
-    static Json Write(const std::vector<E>& v) {
-        Json a = Json::array();
-        for (const E& e : v)
-            a.push_back(FieldCodec<E>::Write(e));
-        return a;
-    }
-};
-
-// Object references are file-relative object paths ("Player/Pusher"); null or ""
-// leaves the reference unset. A component reference takes the first component
-// of that type on the named object.
-std::string ObjectPathOf(const GameObject* o);
-
-template <class T>
-struct FieldCodec<Ref<T>> {
-    static void Read(Ref<T>& out, const Json& v, ReadContext& ctx) {
-        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) {
-            out = nullptr;
-            return;
-        }
-        if (!v.is_string())
-            return ctx.Error("expected an object path, found " + detail::DescribeJson(v));
-        const std::string path = v.get<std::string>();
-        std::function<bool(const Component&)> test;
-        // Every object has a Transform, though the data never lists it.
-        if constexpr (!std::is_same_v<T, GameObject> && !std::is_same_v<T, Transform>) {
-            test = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-        }
-        if (std::string problem = ctx.CheckReference(path, test); !problem.empty()) {
-            return ctx.Error(problem);
-        }
-        Ref<T>* slot = &out;
-        ctx.DeferReference(path, [slot](GameObject* o) -> std::string {
-            if constexpr (std::is_same_v<T, GameObject>) {
-                *slot = o;
-            } else {
-                T* c = o->GetComponent<T>();
-                if (!c)
-                    return "the object has no component of the referenced type";
-                *slot = c;
-            }
-            return {};
-        });
-    }
-    static Json Write(const Ref<T>& r) {
-        T* t = r.Get();
-        if (!t)
-            return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) {
-            return ObjectPathOf(t);
-        } else {
-            return ObjectPathOf(&t->GetGameObject());
-        }
-    }
-};
-
-namespace detail {
-// Whether the root of a template carries a component passing `test`.
-bool TemplateRootHas(const ObjectTemplate& t, const std::function<bool(const Component&)>& test);
-}  // namespace detail
-
-template <class T>
-struct FieldCodec<TemplateRef<T>> {
-    static void Read(TemplateRef<T>& out, const Json& v, ReadContext& ctx) {
-        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) {
-            out = {};
-            return;
-        }
-        if (!v.is_string())
-            return ctx.Error("expected a template path, found " + detail::DescribeJson(v));
-        auto asset = ctx.LoadTemplate(v.get<std::string>());
-        if (!asset)
-            return;
-        if constexpr (!std::is_same_v<T, GameObject>) {
-            if (!detail::TemplateRootHas(*asset, [](const Component& c) {
-                    return dynamic_cast<const T*>(&c) != nullptr;
-                })) {
-                return ctx.Error("the root of template '" + v.get<std::string>() +
-                                 "' lacks the component this field needs");
-            }
-        }
-        out = {std::move(asset), v.get<std::string>()};
-    }
-    static Json Write(const TemplateRef<T>& r) { return r.asset ? Json(r.path) : Json(nullptr); }
-};
-
-template <>
-struct FieldCodec<AssetPath> {
-    static void Read(AssetPath& out, const Json& v, ReadContext& ctx);
-    static Json Write(const AssetPath& p) { return p.IsSet() ? Json(p.path) : Json(nullptr); }
-};
-
-// A scene event is [{"target": "Canvas/UI", "method": "UIManager.StartGame", "args": [true]}];
-// a static operation needs no target.
-template <>
-struct FieldCodec<SceneEvent> {
-    static void Read(SceneEvent& out, const Json& v, ReadContext& ctx);
-    static Json Write(const SceneEvent& e);
-};
-
 template <class S>
 requires requires(StructBuilder<S>& b) {
     S::Reflect(b);
@@ -411,21 +292,7 @@ struct FieldCodec<S> {
         return info;
     }
     static void Read(S& out, const Json& v, ReadContext& ctx) {
-        if (!v.is_object())
-            return ctx.Error("expected an object, found " + detail::DescribeJson(v));
-        for (const auto& [key, value] : v.items()) {
-            ReadContext::PathScope scope(ctx, key);
-            const FieldInfo* f = nullptr;
-            for (const FieldInfo& fi : Info().fields) {
-                if (fi.name == key)
-                    f = &fi;
-            }
-            if (!f) {
-                ctx.Error("unknown field '" + key + "'");
-                continue;
-            }
-            f->read(&out, value, ctx);
-        }
+        detail::ReadStruct(Info(), &out, v, ctx);
     }
     static Json Write(const S& s) {
         Json o = Json::object();

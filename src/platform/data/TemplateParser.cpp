@@ -241,6 +241,12 @@ void FileParser::ParseComponent(const Json& j, ComponentDesc& c, const ObjectDes
         if (errors_->size() == before)
             c.fields.push_back({field, value});
     }
+    if (target)
+        return;  // an override sets only what it changes
+    for (const FieldInfo& f : type->fields) {
+        if (f.rule.required && !j.contains(f.name))
+            Error("missing field '" + f.name + "' of " + type->name);
+    }
 }
 
 void FileParser::ParseOverrides(const Json& j, ObjectDesc& d) {
@@ -361,7 +367,7 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplateFile(
     }
     try {
         return Parse(key, Json::parse(in));
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // also a number too large to hold (out_of_range)
         AddError({key, "", std::string("not valid JSON: ") + e.what()});
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/data/ArgValue.h"
+#include "platform/data/FieldRule.h"
 #include "platform/data/Json.h"
 
 namespace Platform {
@@ -24,6 +25,7 @@ struct FieldInfo {
     // Reads the JSON value into the field of `object`; problems go to the context.
     std::function<void(void* object, const Json& value, ReadContext& ctx)> read;
     std::function<Json(const void* object)> write;
+    FieldRule rule;  // also applied inside `read`; kept here for the checks of whole objects
 };
 
 struct OperationInfo {
@@ -59,9 +61,19 @@ struct TypeInfo {
     }
 };
 
-// The field list of a plain struct used as a field value (a prize rule, a clip key...).
+// The field list of a plain struct used as a field value (a prize rule, a clip key...)
+// or read as a whole data file (an animation controller, the project settings).
 struct StructInfo {
+    std::string name;  // for messages ("unknown field 'x' of AnimatorState"); may be ""
     std::vector<FieldInfo> fields;
+
+    [[nodiscard]] const FieldInfo* FindField(std::string_view field) const {
+        for (const FieldInfo& f : fields) {
+            if (f.name == field)
+                return &f;
+        }
+        return nullptr;
+    }
 };
 
 }  // namespace Platform

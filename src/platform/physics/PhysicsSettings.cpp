@@ -1,19 +1,30 @@
 #include "platform/physics/PhysicsSettings.h"
 
 #include "platform/data/ProjectSettings.h"
+#include "platform/data/Reflect.h"
 
 namespace Platform {
 
 namespace {
 
-bool ReadNumber(const Json& v, float& out) {
-    if (!v.is_number())
-        return false;
-    out = v.get<float>();
-    return true;
+// The layer a name in the matrix stands for, or -1 after reporting it.
+int LayerNamed(const std::string& name, const ProjectSettings& project, ReadContext& ctx) {
+    const int layer = project.NameToLayer(name);
+    if (layer < 0)
+        ctx.Error("unknown layer '" + name + "' (layers are listed in project.json)");
+    return layer;
 }
 
 }  // namespace
+
+void PhysicsSettings::Reflect(StructBuilder<PhysicsSettings>& s) {
+    s.Name("PhysicsSettings");
+    s.Field("gravity", &PhysicsSettings::gravity);
+    s.Field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers);
+    s.Field("friction", &PhysicsSettings::friction, AtLeast(0));
+    s.Field("bounciness", &PhysicsSettings::bounciness, AtLeast(0));
+    s.Field("layerCollisions", &PhysicsSettings::layerCollisions, NotEmpty());
+}
 
 void PhysicsSettings::SetLayersMeet(int a, int b, bool meet) {
     if (a < 0 || a >= 32 || b < 0 || b >= 32)
@@ -32,75 +43,27 @@ PhysicsSettings& PhysicsSettings::Current() {
     return settings;
 }
 
-void PhysicsSettings::Read(const Json& section, const std::string& file, LoadErrors& errors) {
+void PhysicsSettings::Read(const Json& section, const ProjectSettings& project, ReadContext& ctx) {
     PhysicsSettings s;
-    auto error = [&](const std::string& path, std::string message) {
-        errors.push_back({file, "/physics" + path, std::move(message)});
-    };
-    if (section.is_null()) {
-        Current() = s;
-        return;
-    }
-    if (!section.is_object()) {
-        error("", "expected an object of physics settings");
-        Current() = s;
-        return;
-    }
-    const ProjectSettings& project = ProjectSettings::Current();
-    for (const auto& [key, v] : section.items()) {
-        if (key == "gravity") {
-            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-                !v[2].is_number()) {
-                error("/gravity", "expected [x, y, z]");
-            } else {
-                s.gravity = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-            }
-        } else if (key == "queriesHitTriggers") {
-            if (!v.is_boolean()) {
-                error("/queriesHitTriggers", "expected true or false");
-            } else {
-                s.queriesHitTriggers = v.get<bool>();
-            }
-        } else if (key == "friction" || key == "bounciness") {
-            float f = 0;
-            if (!ReadNumber(v, f) || f < 0) {
-                error("/" + key, "expected a number of at least 0");
-            } else {
-                (key == "friction" ? s.friction : s.bounciness) = f;
-            }
-        } else if (key == "layerCollisions") {
-            if (!v.is_object()) {
-                error("/layerCollisions", "expected an object of layer names");
-                continue;
-            }
-            for (const auto& [layerName, list] : v.items()) {
-                const std::string at = "/layerCollisions/" + layerName;
-                const int layer = project.NameToLayer(layerName);
-                if (layer < 0) {
-                    error(at, "unknown layer '" + layerName + "'");
-                    continue;
-                }
-                if (!list.is_array()) {
-                    error(at, "expected an array of the layer names it meets");
-                    continue;
-                }
-                unsigned meets = 0;
-                for (std::size_t i = 0; i < list.size(); ++i) {
-                    const int other =
-                        list[i].is_string() ? project.NameToLayer(list[i].get<std::string>()) : -1;
-                    if (other < 0) {
-                        error(at + "/" + std::to_string(i), "expected a layer name");
-                        continue;
-                    }
-                    meets |= 1u << other;
-                }
-                for (int other = 0; other < 32; ++other) {
-                    if (!((meets >> other) & 1u))
-                        s.SetLayersMeet(layer, other, false);
-                }
-            }
-        } else {
-            error("/" + key, "unknown physics setting '" + key + "'");
+    if (!section.is_null())
+        FieldCodec<PhysicsSettings>::Read(s, section, ctx);
+    ReadContext::PathScope matrix(ctx, "layerCollisions");
+    for (const auto& [name, meets] : s.layerCollisions) {
+        ReadContext::PathScope entry(ctx, name);
+        const int layer = LayerNamed(name, project, ctx);
+        if (layer < 0)
+            continue;
+        unsigned mask = 0;
+        for (std::size_t i = 0; i < meets.size(); ++i) {
+            if (meets[i].empty())
+                continue;  // reported as it was read
+            ReadContext::PathScope item(ctx, i);
+            if (const int other = LayerNamed(meets[i], project, ctx); other >= 0)
+                mask |= 1u << other;
+        }
+        for (int other = 0; other < 32; ++other) {
+            if (!((mask >> other) & 1u))
+                s.SetLayersMeet(layer, other, false);
         }
     }
     Current() = s;

@@ -18,30 +18,40 @@
 // when it is installed; a layer change of an object applies from the next step.
 
 #include <array>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/data/Json.h"
-#include "platform/data/LoadError.h"
 #include "platform/math/Vector3.h"
 
 namespace Platform {
 
+class ProjectSettings;
+class ReadContext;
+template <class S>
+class StructBuilder;
+
 struct PhysicsSettings {
     Vector3 gravity{0, -9.81f, 0};
     bool queriesHitTriggers = true;
-    float friction = 0.6f;
-    float bounciness = 0;
-    // Bit b of layerMasks[a]: layers a and b meet. Kept symmetric.
+    float friction = 0.6f;  // at least 0
+    float bounciness = 0;   // at least 0
+    // As written: a layer's name and the names of the layers it meets.
+    std::map<std::string, std::vector<std::string>> layerCollisions;
+    // Bit b of layerMasks[a]: layers a and b meet. Kept symmetric; built from layerCollisions.
     std::array<unsigned, 32> layerMasks = Everything();
 
     [[nodiscard]] bool LayersMeet(int a, int b) const { return (layerMasks[a] >> b) & 1u; }
     void SetLayersMeet(int a, int b, bool meet);
 
+    static void Reflect(StructBuilder<PhysicsSettings>& s);
+
     // The settings in force; Read replaces them.
     [[nodiscard]] static PhysicsSettings& Current();
-    // Reads the "physics" section (null: defaults) into Current(); problems go to `errors`
-    // with the file and JSON path, and their entries keep the defaults.
-    static void Read(const Json& section, const std::string& file, LoadErrors& errors);
+    // Reads the "physics" section (null: defaults) into Current(), naming layers by
+    // `project`'s list; problems go to `ctx`, and their entries keep the defaults.
+    static void Read(const Json& section, const ProjectSettings& project, ReadContext& ctx);
 
 private:
     static std::array<unsigned, 32> Everything() {

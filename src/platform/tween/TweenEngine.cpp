@@ -4,10 +4,8 @@
 #include <cassert>
 #include <string>
 
-#include "platform/data/AssetLibrary.h"
 #include "platform/data/ProjectSettings.h"
-#include "platform/data/Validate.h"
-#include "platform/log/Log.h"
+#include "platform/data/Reflect.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/BodyMove.h"
@@ -59,46 +57,35 @@ Vector3 ShakeOffset(const TweenExtra& x, float e) {
 
 }  // namespace
 
-TweenSettings ReadTweenSettings(const ProjectSettings& settings, LoadErrors& errors) {
-    TweenSettings out;
-    const Json& section = settings.GetSection("tween");
-    if (section.is_null())
-        return out;
-    if (!section.is_object()) {
-        errors.push_back({"project.json", "/tween", "expected an object of tween settings"});
-        return out;
-    }
-    for (const auto& [key, value] : section.items()) {
-        if (key != "defaultEase") {
-            errors.push_back(
-                {"project.json", "/tween/" + key, "unknown tween setting '" + key + "'"});
-            continue;
-        }
-        const auto ease = value.is_string() ? ParseEase(value.get<std::string>()) : std::nullopt;
+// Eases are written by name: "OutQuad".
+template <>
+struct FieldCodec<Ease> {
+    static void Read(Ease& out, const Json& v, ReadContext& ctx) {
+        const auto ease = v.is_string() ? ParseEase(v.get<std::string>()) : std::nullopt;
         if (!ease) {
-            errors.push_back(
-                {"project.json", "/tween/defaultEase",
-                 "expected the name of an ease such as \"OutQuad\", found " + value.dump()});
-            continue;
+            return ctx.Error("expected the name of an ease such as \"OutQuad\", found " +
+                             detail::DescribeJson(v));
         }
-        out.defaultEase = *ease;
+        out = *ease;
     }
-    return out;
+    static Json Write(Ease e) { return std::string(EaseName(e)); }
+};
+
+void TweenSettings::Reflect(StructBuilder<TweenSettings>& s) {
+    s.Name("TweenSettings");
+    s.Field("defaultEase", &TweenSettings::defaultEase);
 }
 
-void ValidateTweenSettings(AssetLibrary& assets) {
-    if (!assets.CheckAssetPath("project.json").empty())
-        return;  // the data layer reports that
-    std::optional<Json> document = assets.ReadJson("project.json");
-    if (!document)
-        return;
-    ProjectSettings settings;
-    LoadErrors ignored;  // the rest of the file is the data layer's to report
-    settings.Load(*document, "project.json", ignored);
-    LoadErrors errors;
-    (void)ReadTweenSettings(settings, errors);
-    for (LoadError& e : errors)
-        assets.AddError(std::move(e));
+TweenSettings& TweenSettings::Current() {
+    static TweenSettings settings;
+    return settings;
+}
+
+void TweenSettings::Read(const Json& section, const ProjectSettings&, ReadContext& ctx) {
+    TweenSettings s;
+    if (!section.is_null())
+        FieldCodec<TweenSettings>::Read(s, section, ctx);
+    Current() = s;
 }
 
 TweenEngine::TweenEngine(TweenSettings settings) : settings_(settings), serial_(NextSerial()) {
@@ -275,11 +262,8 @@ void TweenEngine::Compact() {
 TweenEngine& InstallTweens(Runtime& runtime) {
     if (TweenEngine* existing = runtime.GetService<TweenEngine>())
         return *existing;
-    LoadErrors errors;
-    const TweenSettings settings = ReadTweenSettings(ProjectSettings::Current(), errors);
-    for (const LoadError& e : errors)
-        Log::Error("{}", e.ToString());
-    TweenEngine& engine = runtime.SetService(std::make_unique<TweenEngine>(settings));
+    TweenEngine& engine =
+        runtime.SetService(std::make_unique<TweenEngine>(TweenSettings::Current()));
     TweenEngine* pointer = &engine;  // owned by the runtime, which also owns the hook
     Runtime* owner = &runtime;
     runtime.AddPhaseHook(FramePhase::Tweens, [pointer, owner] {
@@ -290,7 +274,7 @@ TweenEngine& InstallTweens(Runtime& runtime) {
 }
 
 void RegisterTweenTypes() {
-    AddAssetValidator("tween settings", &ValidateTweenSettings);
+    ProjectSettings::AddSectionReader("tween", &TweenSettings::Read);
 }
 
 }  // namespace Platform

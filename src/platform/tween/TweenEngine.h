@@ -12,6 +12,8 @@
 // Tweens run in the order they were made, so of two tweens writing the same
 // value the newer one wins.
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,20 +25,23 @@
 
 namespace Platform {
 
-class AssetLibrary;
 class ProjectSettings;
+class ReadContext;
+template <class S>
+class StructBuilder;
 
 // The "tween" section of the project settings: {"defaultEase": "OutQuad"}.
 struct TweenSettings {
     Ease defaultEase = Ease::OutQuad;  // for tweens that set no ease
-};
 
-// Reads the "tween" section; problems go to `errors` (file "project.json") and
-// leave the default in place.
-[[nodiscard]] TweenSettings ReadTweenSettings(const ProjectSettings& settings, LoadErrors& errors);
-// Checks the "tween" section of the library's project.json and adds its problems
-// to the library's errors, for --validate.
-void ValidateTweenSettings(AssetLibrary& assets);
+    static void Reflect(StructBuilder<TweenSettings>& s);
+    // The settings engines are installed with; Read replaces them.
+    [[nodiscard]] static TweenSettings& Current();
+    // Reads the section (null: defaults) into Current(), the section reader that
+    // RegisterTweenTypes adds; problems go to `ctx` and leave the default in place.
+    static void Read(const nlohmann::json& section, const ProjectSettings& project,
+                     ReadContext& ctx);
+};
 
 class TweenEngine final : public Service {
 public:

@@ -1,8 +1,8 @@
 #include "platform/visual/GraphicsWorld.h"
 
 #include "platform/data/AssetLibrary.h"
+#include "platform/data/DataFile.h"
 #include "platform/visual/CharacterRig.h"
-#include "platform/visual/DataFile.h"
 #include "platform/visual/Material.h"
 #include "platform/visual/Mesh.h"
 #include "platform/visual/RigClips.h"

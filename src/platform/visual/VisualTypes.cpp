@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "platform/data/AssetLibrary.h"
+#include "platform/data/DataFile.h"
 #include "platform/data/Reflect.h"
 #include "platform/data/Validate.h"
 #include "platform/visual/Camera.h"
 #include "platform/visual/CharacterRig.h"
-#include "platform/visual/DataFile.h"
 #include "platform/visual/Light.h"
 #include "platform/visual/MeshRenderer.h"
 #include "platform/visual/ParticleSystem.h"

@@ -90,7 +90,8 @@ TEST_F(AnimatorDataTest, ControllersAreParsedOnceAndValidated) {
     const LoadErrors& errors = assets->GetErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].ToString(),
-              "animation/Broken.json: /states/0/length: expected a clip length above 0 seconds");
+              "animation/Broken.json: /states/0/length: expected a number above 0, found the "
+              "number -1");
 
     AnimationSystem& system = AnimationSystem::Install(runtime);
     EXPECT_EQ(system.LoadController(*assets, "animation/Walker.json").get(),

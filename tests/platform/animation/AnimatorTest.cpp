@@ -51,7 +51,7 @@ protected:
         InstallAnimation(runtime);
         LoadErrors errors;
         controller =
-            AnimatorController::Parse(Json::parse(kController), "animation/Test.json", errors);
+            AnimatorController::Read(Json::parse(kController), "animation/Test.json", errors);
         EXPECT_TRUE(errors.empty()) << errors.front().ToString();
         animator = &runtime.CreateObject("Boy").AddComponent<Animator>();
         animator->SetController(controller);
@@ -188,36 +188,93 @@ TEST_F(AnimatorTest, MissingNamesAreLoggedOncePerController) {
     EXPECT_EQ(animator->GetCurrentStateName(), "Idle");
 }
 
-TEST(AnimatorControllerTest, ProblemsNameTheirJsonPath) {
+TEST(AnimatorControllerTest, EachProblemGivesItsFileJsonPathAndMessage) {
     struct Case {
         const char* document;
-        const char* path;
+        const char* error;  // the whole line, as --validate prints it
     };
     const Case cases[] = {
-        {R"({"states": []})", "/states"},
-        {R"({"states": [{"name": "A", "length": 0}]})", "/states/0/length"},
-        {R"({"states": [{"name": "A"}, {"name": "A"}]})", "/states/1/name"},
-        {R"({"states": [{"name": "A", "speedParameter": "Speed"}]})", "/states/0/speedParameter"},
-        {R"({"states": [{"name": "A"}], "defaultState": "B"})", "/defaultState"},
-        {R"({"triggers": ["Go", "Go"], "states": [{"name": "A"}]})", "/triggers/1"},
+        {R"([])", "animation/Bad.json: /: expected an object, found an array"},
+        {R"({})", "animation/Bad.json: /: missing field 'states' of AnimatorController"},
+        {R"({"states": []})",
+         "animation/Bad.json: /states: expected at least one entry, found none"},
+        {R"({"states": [{"name": "A"}], "trigers": []})",
+         "animation/Bad.json: /trigers: unknown field 'trigers' of AnimatorController"},
+        {R"({"states": [{"name": "A", "lenght": 2}]})",
+         "animation/Bad.json: /states/0/lenght: unknown field 'lenght' of AnimatorState"},
+        {R"({"states": [{"length": 2}]})",
+         "animation/Bad.json: /states/0: missing field 'name' of AnimatorState"},
+        {R"({"states": [{"name": ""}]})",
+         "animation/Bad.json: /states/0/name: expected a text that is not empty, found \"\""},
+        {R"({"states": [{"name": "A", "length": 0}]})",
+         "animation/Bad.json: /states/0/length: expected a number above 0, found the number 0"},
+        {R"({"states": [{"name": "A", "length": "long"}]})",
+         "animation/Bad.json: /states/0/length: expected a number, found the text \"long\""},
+        {R"({"states": [{"name": "A", "speed": -1}]})",
+         "animation/Bad.json: /states/0/speed: expected a number of at least 0, found the number "
+         "-1"},
+        {R"({"states": [{"name": "A", "loop": "yes"}]})",
+         "animation/Bad.json: /states/0/loop: expected true or false, found the text \"yes\""},
+        {R"({"states": [{"name": "A"}, {"name": "A"}]})",
+         "animation/Bad.json: /states/1/name: state 'A' is listed twice"},
+        {R"({"states": [{"name": "A", "speedParameter": "Speed"}]})",
+         "animation/Bad.json: /states/0/speedParameter: unknown float parameter 'Speed' (float "
+         "parameters are listed in \"floats\")"},
+        {R"({"floats": {"Speed": "fast"}, "states": [{"name": "A"}]})",
+         "animation/Bad.json: /floats/Speed: expected a number, found the text \"fast\""},
+        {R"({"states": [{"name": "A"}], "defaultState": "B"})",
+         "animation/Bad.json: /defaultState: unknown state 'B' (states are listed in \"states\")"},
+        {R"({"triggers": ["Go", "Go"], "states": [{"name": "A"}]})",
+         "animation/Bad.json: /triggers/1: trigger 'Go' is listed twice"},
+        {R"({"triggers": ["Go", 7], "states": [{"name": "A"}]})",
+         "animation/Bad.json: /triggers/1: expected a text, found the number 7"},
         {R"({"triggers": ["Go"], "states": [{"name": "A"}],
              "transitions": [{"from": "*", "to": "B", "trigger": "Go"}]})",
-         "/transitions/0/to"},
+         "animation/Bad.json: /transitions/0/to: unknown state 'B' (states are listed in "
+         "\"states\")"},
+        {R"({"triggers": ["Go"], "states": [{"name": "A"}],
+             "transitions": [{"from": "A", "to": "*", "trigger": "Go"}]})",
+         "animation/Bad.json: /transitions/0/to: \"*\" (any state) may only be a transition's "
+         "\"from\""},
+        {R"({"states": [{"name": "A"}], "transitions": [{"to": "A", "exitTime": 1}]})",
+         "animation/Bad.json: /transitions/0: missing field 'from' of AnimatorTransition"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "trigger": "Go"}]})",
-         "/transitions/0/trigger"},
+         "animation/Bad.json: /transitions/0/trigger: unknown trigger 'Go' (triggers are listed in "
+         "\"triggers\")"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "exitTime": -0.5}]})",
+         "animation/Bad.json: /transitions/0/exitTime: expected a number of at least 0, found the "
+         "number -0.5"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})",
-         "/transitions/0"},
+         "animation/Bad.json: /transitions/0: a transition needs a \"trigger\", an \"exitTime\" or "
+         "both"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "A", "exitTime": 1}]})",
-         "/transitions/0"},
-        {R"({"states": [{"name": "A", "lenght": 2}]})", "/states/0/lenght"},
+         "animation/Bad.json: /transitions/0: a transition from any state needs a \"trigger\""},
     };
     for (const Case& c : cases) {
         LoadErrors errors;
-        (void)AnimatorController::Parse(Json::parse(c.document), "animation/Bad.json", errors);
+        (void)AnimatorController::Read(Json::parse(c.document), "animation/Bad.json", errors);
         ASSERT_EQ(errors.size(), 1u) << c.document;
-        EXPECT_EQ(errors[0].jsonPath, c.path) << c.document;
-        EXPECT_EQ(errors[0].file, "animation/Bad.json");
+        EXPECT_EQ(errors[0].ToString(), c.error);
     }
+}
+
+TEST(AnimatorControllerTest, TheValidRestOfABrokenFileIsKept) {
+    LoadErrors errors;
+    const auto controller = AnimatorController::Read(Json::parse(R"({
+        "triggers": ["Go", ""], "floats": {"Speed": 2},
+        "states": [{"name": "A", "length": -1}, {"name": "B", "speedParameter": "Speed"}],
+        "transitions": [{"from": "A", "to": "B", "trigger": "Go", "exitTime": "soon"},
+                        {"from": "B", "to": "A", "exitTime": 1}]})"),
+                                                     "animation/Bad.json", errors);
+    EXPECT_EQ(errors.size(), 3u);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetTriggers().size(), 1u);
+    ASSERT_EQ(controller->GetStates().size(), 2u);
+    EXPECT_FLOAT_EQ(controller->GetStates()[0].length, 1) << "a broken value keeps its default";
+    EXPECT_EQ(controller->GetStates()[1].speedParameter, 0);
+    // The half-read transition is left out: it would fire on its trigger without its exit time.
+    ASSERT_EQ(controller->GetTransitions().size(), 1u);
+    EXPECT_EQ(controller->GetTransitions()[0].from, 1);
 }
 
 }  // namespace

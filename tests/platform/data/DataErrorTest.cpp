@@ -5,6 +5,7 @@
 
 #include "TestTypes.h"
 #include "platform/data/AssetLibrary.h"
+#include "platform/data/ProjectSettings.h"
 #include "platform/data/Validate.h"
 
 namespace Platform {
@@ -63,6 +64,26 @@ const BrokenCase kCases[] = {
      R"({"objects": [{"name": "A", "template": "templates/t.json", "overrides": {"": {"Marker": {}}}}]})",
      "/objects/0/overrides//Marker", "has no Marker"},
     {"NotJson", R"({"objects": [)", "/", "not valid JSON"},
+    {"NumberTooLargeToRead", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "/",
+     "not valid JSON"},
+    {"NumberTooLargeForAFloat",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "speed": 1e39}]}]})",
+     "/objects/0/components/0/speed", "expected a finite number, found the number 1e+39"},
+    {"IntegerTooLargeForAnInt",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "count": 3000000000}]}]})",
+     "/objects/0/components/0/count",
+     "expected an integer from -2147483648 to 2147483647, found the number 3000000000"},
+    {"FieldOutOfItsRange",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "radius": 0}]}]})",
+     "/objects/0/components/0/radius", "expected a number above 0, found the number 0"},
+    {"ListEntryOutOfItsRange",
+     R"({"objects": [{"name": "A", "components": [{"type": "Mover", "weights": [1, -2]}]}]})",
+     "/objects/0/components/0/weights/1", "expected a number of at least 0, found the number -2"},
+    {"RequiredFieldMissing", R"({"objects": [{"name": "A", "components": [{"type": "Named"}]}]})",
+     "/objects/0/components/0", "missing field 'id' of Named"},
+    {"RequiredFieldEmpty",
+     R"({"objects": [{"name": "A", "components": [{"type": "Named", "id": ""}]}]})",
+     "/objects/0/components/0/id", "expected a text that is not empty, found \"\""},
 };
 
 class DataErrorTest : public ::testing::TestWithParam<BrokenCase> {};
@@ -83,6 +104,59 @@ TEST_P(DataErrorTest, NamesFileAndJsonPath) {
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, DataErrorTest, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// project.json is read through the same codecs: its errors read as a scene's do.
+TEST(ProjectSettingsErrorTest, EachBrokenSettingGivesItsError) {
+    std::string layers33 = R"({"layers": ["Default")";
+    for (int i = 1; i < 33; ++i)
+        layers33 += ", \"L" + std::to_string(i) + "\"";
+    layers33 += "]}";
+    struct Case {
+        std::string document;
+        const char* error;  // the whole line, as --validate prints it
+    };
+    const Case cases[] = {
+        {R"([])", "project.json: /: expected an object, found an array"},
+        {R"({"fixedStep": 0})",
+         "project.json: /fixedStep: expected a number above 0, found the number 0"},
+        {R"({"fixedStep": -0.02})",
+         "project.json: /fixedStep: expected a number above 0, found the number -0.02"},
+        {R"({"fixedStep": "fast"})",
+         "project.json: /fixedStep: expected a number, found the text \"fast\""},
+        {R"({"fixedStep": 1e39})",
+         "project.json: /fixedStep: expected a finite number, found the number 1e+39"},
+        {R"({"fixedstep": 0.02})",
+         "project.json: /fixedstep: unknown field 'fixedstep' of ProjectSettings"},
+        {layers33, "project.json: /layers: expected at most 32 entries, found 33"},
+        {R"({"layers": ["Default", 5]})",
+         "project.json: /layers/1: expected a text, found the number 5"},
+        {R"({"layers": ["Default", "Ground", "Ground"]})",
+         "project.json: /layers/2: layer 'Ground' is listed twice"},
+        {R"({"tags": ["Player", ""]})",
+         "project.json: /tags/1: expected a text that is not empty, found \"\""},
+        {R"({"tags": ["Player", "Player"]})",
+         "project.json: /tags/1: tag 'Player' is listed twice"},
+    };
+    for (const Case& c : cases) {
+        TempAssets assets;
+        assets.Write("project.json", c.document);
+        AssetLibrary library(assets.Root());
+        library.SetQuiet(true);
+        const LoadErrors errors = ValidateAssets(library);
+        ASSERT_EQ(errors.size(), 1u) << c.document;
+        EXPECT_EQ(errors[0].ToString(), c.error);
+    }
+    // A broken value keeps its default; the rest of the file applies.
+    LoadErrors errors;
+    ProjectSettings::Current().Load(
+        Json::parse(R"({"layers": ["Default", "Ground", 3], "tags": ["Girl"], "fixedStep": 0})"),
+        "project.json", errors);
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(ProjectSettings::Current().NameToLayer("Ground"), 1);
+    EXPECT_EQ(ProjectSettings::Current().GetLayers().size(), 3u) << "the broken slot stays blank";
+    EXPECT_TRUE(ProjectSettings::Current().HasTag("Girl"));
+    EXPECT_FLOAT_EQ(ProjectSettings::Current().GetFixedStep(), 0.02f);
+}
 
 TEST(DataErrorRecoveryTest, BrokenFieldIsSkippedAndTheRestLoads) {
     Testing::RegisterTestTypes();

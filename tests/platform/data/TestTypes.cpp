@@ -10,6 +10,8 @@ namespace Platform::Testing {
 
 void Mover::Reflect(TypeBuilder<Mover>& t) {
     t.Field("speed", &Mover::speed)
+        .Field("radius", &Mover::radius, Above(0))
+        .Field("weights", &Mover::weights, AtLeast(0))
         .Field("count", &Mover::count)
         .Field("flag", &Mover::flag)
         .Field("label", &Mover::label)
@@ -24,9 +26,14 @@ void Mover::Reflect(TypeBuilder<Mover>& t) {
         .Operation("Reset", &Mover::Reset);
 }
 
+void Named::Reflect(TypeBuilder<Named>& t) {
+    t.Field("id", &Named::id, Required() | NotEmpty());
+}
+
 void RegisterTestTypes() {
     TypeRegistry::Instance().Register<Mover>("Mover");
     TypeRegistry::Instance().Register<Marker>("Marker");
+    TypeRegistry::Instance().Register<Named>("Named");
 }
 
 TempAssets::TempAssets() {

@@ -21,6 +21,8 @@ namespace Platform::Testing {
 class Mover : public Component {
 public:
     float speed = 1;
+    float radius = 1;            // above 0
+    std::vector<float> weights;  // each at least 0
     int count = 0;
     bool flag = false;
     std::string label;
@@ -45,6 +47,13 @@ public:
 class Marker : public Component {
 public:
     static void Reflect(TypeBuilder<Marker>&) {}
+};
+
+// A component whose one field must be written.
+class Named : public Component {
+public:
+    std::string id;
+    static void Reflect(TypeBuilder<Named>& t);
 };
 
 void RegisterTestTypes();

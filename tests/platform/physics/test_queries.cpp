@@ -57,9 +57,7 @@ TEST_F(Queries, TriggersCountAsTheSettingOrTheQuerySays) {
                                       QueryTriggerInteraction::Ignore));
 
     // A world built with queriesHitTriggers off ignores them unless asked.
-    LoadErrors errors;
-    PhysicsSettings::Read(Json::parse(R"({"queriesHitTriggers": false})"), "project.json", errors);
-    ASSERT_TRUE(errors.empty());
+    PhysicsSettings::Current().queriesHitTriggers = false;
     Runtime other;
     InstallPhysics(other);
     GameObject& z2 = other.CreateObject("Zone");

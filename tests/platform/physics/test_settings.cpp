@@ -3,12 +3,19 @@
 #include <fstream>
 
 #include "PhysicsFixture.h"
-#include "platform/data/Reflect.h"
+#include "platform/data/DataFile.h"
 
 namespace PhysicsTest {
 namespace {
 
-TEST(PhysicsSettingsTest, ReadsTheSectionAndReportsEachProblemWithItsPath) {
+// project.json with kProject's layers and the given "physics" section.
+Json ProjectWithPhysics(const char* section) {
+    Json project = Json::parse(kProject);
+    project["physics"] = Json::parse(section);
+    return project;
+}
+
+TEST(PhysicsSettingsTest, ReadsTheSectionIntoASymmetricMatrix) {
     RegisterPhysicsTypes();
     LoadErrors errors;
     ProjectSettings::Current().Load(Json::parse(kProject), "project.json", errors);
@@ -27,21 +34,61 @@ TEST(PhysicsSettingsTest, ReadsTheSectionAndReportsEachProblemWithItsPath) {
     EXPECT_TRUE(s.LayersMeet(player, enemy)) << "layers not named meet everything";
     EXPECT_FLOAT_EQ(s.gravity.y, -9.81f);
 
+    // A broken entry keeps its default; the valid ones still apply.
     errors.clear();
-    PhysicsSettings::Read(Json::parse(R"({"gravity": [0, -1], "friction": -1, "layerCollisions":
-        {"Nowhere": [], "Enemy": ["Ground", 3.5]}, "sleep": true})"),
-                          "project.json", errors);
-    std::vector<std::string> paths;
-    for (const LoadError& e : errors)
-        paths.push_back(e.jsonPath);
-    EXPECT_EQ(paths,
-              (std::vector<std::string>{"/physics/friction", "/physics/gravity",
-                                        "/physics/layerCollisions/Enemy/1",
-                                        "/physics/layerCollisions/Nowhere", "/physics/sleep"}));
-    EXPECT_FLOAT_EQ(PhysicsSettings::Current().gravity.y, -9.81f) << "bad values keep the defaults";
-    EXPECT_FALSE(PhysicsSettings::Current().LayersMeet(enemy, player))
-        << "valid entries still apply";
+    ProjectSettings::Current().Load(ProjectWithPhysics(R"({"gravity": [0, -1], "friction": 0.2,
+        "layerCollisions": {"Nowhere": [], "Enemy": ["Ground", 3.5]}})"),
+                                    "project.json", errors);
+    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_FLOAT_EQ(PhysicsSettings::Current().gravity.y, -9.81f);
+    EXPECT_FLOAT_EQ(PhysicsSettings::Current().friction, 0.2f);
+    EXPECT_FALSE(PhysicsSettings::Current().LayersMeet(enemy, player));
     EXPECT_TRUE(PhysicsSettings::Current().LayersMeet(enemy, ground));
+    PhysicsSettings::Current() = {};
+}
+
+TEST(PhysicsSettingsTest, EachBrokenSettingGivesItsError) {
+    RegisterPhysicsTypes();
+    struct Case {
+        const char* section;
+        const char* error;  // the whole line, as --validate prints it
+    };
+    const Case cases[] = {
+        {R"({"gravity": [0, -1]})",
+         "project.json: /physics/gravity: expected [x, y, z], found an array"},
+        {R"({"gravity": [0, 1e39, 0]})",
+         "project.json: /physics/gravity/1: expected a finite number, found the number 1e+39"},
+        {R"({"queriesHitTriggers": 1})",
+         "project.json: /physics/queriesHitTriggers: expected true or false, found the number 1"},
+        {R"({"friction": -1})",
+         "project.json: /physics/friction: expected a number of at least 0, found the number -1"},
+        {R"({"bounciness": -0.5})",
+         "project.json: /physics/bounciness: expected a number of at least 0, found the number "
+         "-0.5"},
+        {R"({"layerCollisions": {"Nowhere": []}})",
+         "project.json: /physics/layerCollisions/Nowhere: unknown layer 'Nowhere' (layers are "
+         "listed in project.json)"},
+        {R"({"layerCollisions": {"Enemy": ["Ground", "Lava"]}})",
+         "project.json: /physics/layerCollisions/Enemy/1: unknown layer 'Lava' (layers are listed "
+         "in project.json)"},
+        {R"({"layerCollisions": {"Enemy": [3.5]}})",
+         "project.json: /physics/layerCollisions/Enemy/0: expected a text, found the number 3.5"},
+        {R"({"layerCollisions": {"Enemy": [""]}})",
+         "project.json: /physics/layerCollisions/Enemy/0: expected a text that is not empty, "
+         "found \"\""},
+        {R"({"layerCollisions": {"Enemy": "Ground"}})",
+         "project.json: /physics/layerCollisions/Enemy: expected an array, found the text "
+         "\"Ground\""},
+        {R"({"sleep": true})",
+         "project.json: /physics/sleep: unknown field 'sleep' of PhysicsSettings"},
+        {R"(3)", "project.json: /physics: expected an object, found the number 3"},
+    };
+    for (const Case& c : cases) {
+        LoadErrors errors;
+        ProjectSettings::Current().Load(ProjectWithPhysics(c.section), "project.json", errors);
+        ASSERT_EQ(errors.size(), 1u) << c.section;
+        EXPECT_EQ(errors[0].ToString(), c.error);
+    }
     PhysicsSettings::Current() = {};
 }
 
@@ -49,8 +96,10 @@ TEST(PhysicsSettingsTest, TheGamesProjectFileReadsCleanly) {
     RegisterPhysicsTypes();
     std::ifstream in(std::string(ROADGUARD_ASSETS_DIR) + "/project.json");
     ASSERT_TRUE(in.good());
+    Json project = Json::parse(in);
+    project.erase("tween");  // the tween kind's section, not registered in this binary
     LoadErrors errors;
-    ProjectSettings::Current().Load(Json::parse(in), "project.json", errors);
+    ProjectSettings::Current().Load(project, "project.json", errors);
     for (const LoadError& e : errors)
         ADD_FAILURE() << e.ToString();
     const PhysicsSettings& s = PhysicsSettings::Current();
@@ -65,25 +114,10 @@ TEST(PhysicsSettingsTest, TheGamesProjectFileReadsCleanly) {
     PhysicsSettings::Current() = {};
 }
 
-// Reads field values into components without a file around them.
-class NoFileContext final : public ReadContext {
-public:
-    explicit NoFileContext(LoadErrors& errors) : ReadContext("test.json", &errors) {}
-    void DeferReference(std::string, std::function<std::string(GameObject*)>) override {}
-    std::string CheckReference(std::string_view,
-                               const std::function<bool(const Component&)>&) override {
-        return {};
-    }
-    std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view) override {
-        return nullptr;
-    }
-    std::string CheckAssetPath(std::string_view) override { return {}; }
-};
-
 TEST(PhysicsSettingsTest, FieldsReadIntoADetachedComponent) {
     RegisterPhysicsTypes();
     LoadErrors errors;
-    NoFileContext ctx(errors);
+    DataFileContext ctx("test.json", errors);  // no scene around the fields
     auto read = [&](const char* type, const char* json) {
         const TypeInfo* info = TypeRegistry::Instance().Find(type);
         EXPECT_NE(info, nullptr);

@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <fstream>
-
-#include "platform/TempDir.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/ProjectSettings.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TweenFixture.h"
@@ -239,32 +237,34 @@ TEST(EaseTest, EveryEaseIsNamedAndStartsAndEndsInPlace) {
 }
 
 TEST(TweenSettingsTest, DefaultEaseComesFromTheProjectSettings) {
+    RegisterTweenTypes();
     struct Case {
         const char* document;
         Ease expected;
-        bool error;
+        const char* error;  // "" for none
     };
     const Case cases[] = {
-        {R"({})", Ease::OutQuad, false},
-        {R"({"tween": {"defaultEase": "InQuad"}})", Ease::InQuad, false},
-        {R"({"tween": {"defaultEase": "Sideways"}})", Ease::OutQuad, true},
-        {R"({"tween": {"defaultEase": 3}})", Ease::OutQuad, true},
-        {R"({"tween": {"defualtEase": "Linear"}})", Ease::OutQuad, true},
+        {R"({})", Ease::OutQuad, ""},
+        {R"({"tween": {"defaultEase": "InQuad"}})", Ease::InQuad, ""},
+        {R"({"tween": {"defaultEase": "Sideways"}})", Ease::OutQuad,
+         "project.json: /tween/defaultEase: expected the name of an ease such as \"OutQuad\", "
+         "found the text \"Sideways\""},
+        {R"({"tween": {"defaultEase": 3}})", Ease::OutQuad,
+         "project.json: /tween/defaultEase: expected the name of an ease such as \"OutQuad\", "
+         "found the number 3"},
+        {R"({"tween": {"defualtEase": "Linear"}})", Ease::OutQuad,
+         "project.json: /tween/defualtEase: unknown field 'defualtEase' of TweenSettings"},
     };
-    ProjectSettings settings;
     for (const Case& c : cases) {
         LoadErrors errors;
-        settings.Load(Json::parse(c.document), "project.json", errors);
-        ASSERT_TRUE(errors.empty()) << c.document;
-        EXPECT_EQ(ReadTweenSettings(settings, errors).defaultEase, c.expected) << c.document;
-        EXPECT_EQ(!errors.empty(), c.error) << c.document;
-        if (c.error) {
-            EXPECT_EQ(errors[0].file, "project.json");
-        }
+        ProjectSettings::Current().Load(Json::parse(c.document), "project.json", errors);
+        EXPECT_EQ(TweenSettings::Current().defaultEase, c.expected) << c.document;
+        EXPECT_EQ(errors.empty() ? std::string() : errors[0].ToString(), c.error);
     }
 }
 
 TEST(TweenSettingsTest, InstalledEngineUsesTheSetting) {
+    RegisterTweenTypes();
     LoadErrors errors;
     ProjectSettings::Current().Load(Json::parse(R"({"tween": {"defaultEase": "Linear"}})"),
                                     "project.json", errors);
@@ -278,25 +278,16 @@ TEST(TweenSettingsTest, InstalledEngineUsesTheSetting) {
     ProjectSettings::Current().Load(Json::object(), "project.json", errors);
 }
 
-TEST(TweenSettingsTest, ValidationReportsABadEaseInTheFile) {
-    RoadguardTest::TempDir dir;
-    std::ofstream(dir.Path() / "project.json")
-        << R"({"tags": ["Girl"], "tween": {"defaultEase": "Fast"}})";
-    AssetLibrary assets(dir.Path());
-    assets.SetQuiet(true);
-    ValidateTweenSettings(assets);
-    ASSERT_EQ(assets.GetErrors().size(), 1u);
-    EXPECT_EQ(assets.GetErrors()[0].jsonPath, "/tween/defaultEase");
-    EXPECT_EQ(assets.GetErrors()[0].file, "project.json");
-}
-
 TEST(TweenSettingsTest, TheGamesSettingsNameAValidEase) {
+    RegisterPhysicsTypes();  // the file's physics section too
+    RegisterTweenTypes();
     AssetLibrary assets(ROADGUARD_ASSETS_DIR);
+    assets.SetQuiet(true);
     assets.LoadProjectSettings();
+    EXPECT_EQ(TweenSettings::Current().defaultEase, Ease::OutQuad);
+    for (const LoadError& e : assets.GetErrors())
+        ADD_FAILURE() << e.ToString();
     LoadErrors errors;
-    EXPECT_EQ(ReadTweenSettings(ProjectSettings::Current(), errors).defaultEase, Ease::OutQuad);
-    EXPECT_TRUE(errors.empty());
-    EXPECT_TRUE(assets.GetErrors().empty());
     ProjectSettings::Current().Load(Json::object(), "project.json", errors);
 }
 

@@ -1,8 +1,14 @@
 #pragma once
-// ReadDataFile: reads a JSON asset (a material, a mesh, a rig look or a clip
-// library) into a plain struct that declares its fields with Reflect, so its
-// errors name the file and the JSON path like scene errors do. Problems go to
-// the AssetLibrary's error list; the fields that read well are kept.
+// Data files that are not scenes (project settings, animation controllers,
+// materials, meshes, rigs) are read into plain structs that declare their
+// fields with Reflect, through the same codecs and rules as components, so
+// their errors name the file and the JSON path and read as scene errors do.
+//
+// DataFileContext is the ReadContext of such a file: it has no scene objects
+// to refer to and no templates to load. ReadDataFile reads a whole file into a
+// struct; a kind whose file needs checks across fields (names that refer to
+// other entries) reads with its own DataFileContext and reports those checks
+// through it too.
 
 #include <string_view>
 
@@ -11,12 +17,12 @@
 
 namespace Platform {
 
-namespace detail {
-
 class DataFileContext final : public ReadContext {
 public:
-    DataFileContext(AssetLibrary& assets, std::string file, LoadErrors& errors)
+    // `assets` checks asset paths written in the file; null when the file has none.
+    DataFileContext(std::string file, LoadErrors& errors, const AssetLibrary* assets = nullptr)
         : ReadContext(std::move(file), &errors), assets_(assets) {}
+
     void DeferReference(std::string, std::function<std::string(GameObject*)>) override {}
     std::string CheckReference(std::string_view,
                                const std::function<bool(const Component&)>&) override {
@@ -27,14 +33,12 @@ public:
         return nullptr;
     }
     std::string CheckAssetPath(std::string_view path) override {
-        return assets_.CheckAssetPath(path);
+        return assets_ ? assets_->CheckAssetPath(path) : "this file cannot name assets";
     }
 
 private:
-    AssetLibrary& assets_;
+    const AssetLibrary* assets_;  // not owned; may be null
 };
-
-}  // namespace detail
 
 // True when the file could be read as JSON; its field problems are recorded and
 // the fields that read well are kept, as in scenes.
@@ -44,7 +48,7 @@ bool ReadDataFile(AssetLibrary& assets, std::string_view path, S& out) {
     if (!doc)
         return false;
     LoadErrors errors;
-    detail::DataFileContext ctx(assets, std::string(path), errors);
+    DataFileContext ctx(std::string(path), errors, &assets);
     FieldCodec<S>::Read(out, *doc, ctx);
     for (LoadError& e : errors)
         assets.AddError(std::move(e));
