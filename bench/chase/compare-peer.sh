@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Usage: bench/chase/compare-peer.sh [N...]   (default: 50 200 1000)
-# Runs bench_chase and the Godot peer of the same scenario one after the other
+# Runs bench_chase and the peer engine's run of the same scenario one after the other
 # for each N (each the best of three runs: bench_chase takes its own best, the
 # peer is run three times) and prints our runtime's rate over the peer's:
-#   peer N=<n> runtime_fps=<r> godot_fps=<g> ratio=<r/g>
+#   peer N=<n> runtime_fps=<r> peer_fps=<p> ratio=<r/p>
 # BENCH and PEER override the two programs (the release build's bench_chase and
 # the shared peer's run.sh beside the repository).
 set -euo pipefail
@@ -24,5 +24,5 @@ for n in "${counts[@]}"; do
     g="$(echo "$peer" | field frames_per_s | awk -v best="$g" '{ print ($1 > best ? $1 : best) }')"
   done
   r="$(echo "$ours" | field runtime_fps)"
-  echo "peer N=$n runtime_fps=$r godot_fps=$g ratio=$(awk -v r="$r" -v g="$g" 'BEGIN { printf "%.2f", r / g }')"
+  echo "peer N=$n runtime_fps=$r peer_fps=$g ratio=$(awk -v r="$r" -v g="$g" 'BEGIN { printf "%.2f", r / g }')"
 done

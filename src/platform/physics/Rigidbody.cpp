@@ -33,7 +33,8 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::SetMass(float mass) {
-    // A body needs some mass; Unity-style data never means zero.
+    // Bullet takes a mass of 0 for a static body; a Rigidbody always moves, so a mass
+    // of 0 or less becomes a very light body.
     mass = std::max(mass, 1e-7f);
     if (mass == mass_)
         return;

@@ -61,7 +61,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::ShapeDesc& d, Vector
     return nullptr;
 }
 
-// Unity-style drag (v /= 1 + drag × dt each step) as Bullet's damping (v *= (1 - d)^dt).
+// Our drag divides the velocity by 1 + drag × dt each step; Bullet damps by
+// v *= (1 - d)^dt, so d = 1 - (1 + drag × dt)^(-1/dt) gives the same step.
 float DampingFor(float drag, float dt) {
     if (drag <= 0 || dt <= 0)
         return 0;
