@@ -18,10 +18,9 @@ namespace App {
 
 namespace {
 
-// A frame longer than this (a breakpoint, a stalled machine) counts as this long,
-// so the game never leaps through walls after a pause.
-constexpr float kMaxFrameTime = 0.1f;
 constexpr double kTimeEpsilon = 1e-6;
+
+}  // namespace
 
 void FeedPointer(Platform::Runtime& runtime, Platform::Window& window) {
     window.SetPointerHandler([&runtime](Platform::WindowPointer type, float x, float y) {
@@ -60,8 +59,6 @@ Platform::RendererDesc RendererFor(const Options& options) {
     return {.assetsRoot = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir,
             .fontPath = {}};
 }
-
-}  // namespace
 
 bool CanOpenWindow() {
     return Platform::Window::HasDisplay();

@@ -6,8 +6,20 @@
 #include <optional>
 
 #include "app/Options.h"
+#include "platform/render/Renderer.h"
 
 namespace App {
+
+// A frame longer than this (a breakpoint, a stalled machine, a tab that was
+// hidden) counts as this long, so the game never leaps through walls after a pause.
+constexpr float kMaxFrameTime = 0.1f;
+
+// The pieces every windowed loop shares (the desktop's and the browser's):
+// the window's pointer events go to the runtime's PointerInput; blob shadows
+// fall on the physics ground; the renderer draws the options' assets.
+void FeedPointer(Platform::Runtime& runtime, Platform::Window& window);
+void UsePhysicsGround(Platform::RenderService& render);
+[[nodiscard]] Platform::RendererDesc RendererFor(const Options& options);
 
 // Whether a window can be shown here (a display, or SDL_VIDEODRIVER set on purpose).
 [[nodiscard]] bool CanOpenWindow();

@@ -72,7 +72,11 @@ std::unique_ptr<HapticDevice> MakeNoHapticDevice() {
 }
 
 Haptics& InstallHaptics(Runtime& runtime) {
+#ifdef __EMSCRIPTEN__
+    return InstallHaptics(runtime, MakeWebHapticDevice());
+#else
     return InstallHaptics(runtime, MakeSdlHapticDevice());
+#endif
 }
 
 Haptics& InstallHaptics(Runtime& runtime, std::unique_ptr<HapticDevice> device) {

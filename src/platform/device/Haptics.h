@@ -79,10 +79,14 @@ private:
 // SDL's haptic devices. Only SDL's haptic subsystem is started, and only when
 // first asked; a machine without devices reports unsupported.
 [[nodiscard]] std::unique_ptr<HapticDevice> MakeSdlHapticDevice();
+// The browser's vibration interface (web build only): supported where the
+// browser has navigator.vibrate, unsupported otherwise.
+[[nodiscard]] std::unique_ptr<HapticDevice> MakeWebHapticDevice();
 // A device without haptics or vibration, for runs that must not touch hardware.
 [[nodiscard]] std::unique_ptr<HapticDevice> MakeNoHapticDevice();
 
-// Installs Haptics on SDL's haptic devices.
+// Installs Haptics on the device's own backend: SDL's haptic devices on the
+// desktop, the browser's vibration interface on the web.
 Haptics& InstallHaptics(Runtime& runtime);
 // Installs Haptics on a given device backend.
 Haptics& InstallHaptics(Runtime& runtime, std::unique_ptr<HapticDevice> device);

@@ -3,12 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
 
 #include <array>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/render/GlApi.h"
 #include "platform/log/Log.h"
 
 namespace Platform::GlCommon {

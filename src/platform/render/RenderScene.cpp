@@ -2,12 +2,11 @@
 // sorted into the CPU batch, the impostors, the instanced batches and the blob
 // shadows (ScenePasses.cpp draws them).
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/GlApi.h"
 #include "platform/visual/Camera.h"
 #include "platform/visual/CharacterRig.h"
 #include "platform/visual/GraphicsWorld.h"

@@ -1,9 +1,8 @@
 // The UI pass: quads in pixels over the 3-D scene, in the canvases' drawing order.
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 
+#include "platform/render/GlApi.h"
 #include "platform/render/RendererImpl.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Text.h"

@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <epoxy/gl.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/render/GlApi.h"
 #include "platform/visual/Mesh.h"
 
 #include "platform/log/Log.h"

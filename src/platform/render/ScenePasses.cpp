@@ -3,10 +3,9 @@
 // them while this thread sets up the rest; then the opaque meshes nearest first,
 // the blob shadows, the transparent surfaces back to front and the particles.
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
+#include "platform/render/GlApi.h"
 #include "platform/visual/Camera.h"
 #include "platform/visual/GraphicsWorld.h"
 #include "platform/visual/ParticleSystem.h"

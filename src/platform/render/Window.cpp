@@ -1,12 +1,12 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "platform/render/GlApi.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Screen.h"
 

@@ -13,8 +13,9 @@
 // passed (after the frame hooks, before tweens). Parameters are copied into the
 // coroutine, so pass values or Refs, never references to temporaries.
 
-#include <coroutine>
 #include <utility>
+
+#include "platform/scene/Coroutine.h"
 
 namespace Platform {
 
@@ -24,14 +25,14 @@ public:
         float wait = 0;  // seconds of game time the routine asked for at its last suspension
 
         Routine get_return_object() {
-            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+            return Routine{coro::coroutine_handle<promise_type>::from_promise(*this)};
         }
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_never initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
