@@ -119,14 +119,18 @@ void PlayerController::OnFinish() {
     Platform::Vector3 spot = last->GetPosition() + kFinishOffset;
     spot.y = kFinishHeight;
     Platform::Tweens::LookAt(GetTransform(), spot, kFinishTurn);
-    // The tween dies with the body, which lives on this object: `this` outlives it.
-    Platform::Tweens::MoveBody(*body, spot, kFinishWalk).OnComplete([this] {
-        if (Platform::Transform* end =
-                Platform::CheckPresent(endPosition.Get(), "the end position"))
-            Platform::Tweens::LookAt(GetTransform(), end->GetPosition(), kFinishFace);
-        if (auto* animation = GetAnimationHandler())
-            animation->PlayWinAnimation();
-    });
+    Platform::Tweens::MoveBody(*body, spot, kFinishWalk)
+        .OnComplete([self = Platform::Ref<PlayerController>(this)] {
+            PlayerController* player = self.Get();
+            if (!player)
+                return;
+            if (Platform::Transform* end =
+                    Platform::CheckPresent(player->endPosition.Get(), "the end position")) {
+                Platform::Tweens::LookAt(player->GetTransform(), end->GetPosition(), kFinishFace);
+            }
+            if (auto* animation = player->GetAnimationHandler())
+                animation->PlayWinAnimation();
+        });
 }
 
 void PlayerController::OnPush() {
