@@ -205,16 +205,47 @@ void Renderer::Impl::CollectRenderers(GraphicsWorld& world, const FrameView& vie
 
 void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
     const unsigned white = textures->White().id;
+    constexpr std::size_t kParts = static_cast<std::size_t>(RigPartId::Count);
+    std::array<Matrix4, kParts> models;
+    std::array<bool, kParts> present{};
     for (CharacterRig* rig : world.rigs.Items()) {
-        const Matrix4 objectMatrix = WorldMatrix(rig->GetTransform());
+        const Transform* skeleton = rig->GetSkeleton();
+        if (!skeleton)
+            continue;
+        const Matrix4 skeletonMatrix = WorldMatrix(*skeleton);
         const RigLook& look = rig->GetLook();
-        const float height = look.legLength + look.bodyHeight + look.headSize;
         Vector3 centre, half;
-        WorldBox(objectMatrix,
-                 MeshBounds{{-look.bodyWidth, 0, -look.bodyWidth},
-                            {look.bodyWidth, height, look.bodyWidth}},
-                 centre, half);
-        if (!SphereVisible(view.planes, centre, half.Magnitude() + look.fullArmLength)) {
+        float radius = 0;
+        if (rig->IsAnimated()) {
+            // A posed figure stays within its standing box, turned with its root.
+            const float height = look.legLength + look.bodyHeight + look.headSize;
+            WorldBox(skeletonMatrix,
+                     MeshBounds{{-look.bodyWidth, 0, -look.bodyWidth},
+                                {look.bodyWidth, height, look.bodyWidth}},
+                     centre, half);
+            radius = half.Magnitude() + look.fullArmLength;
+        }
+        for (std::size_t i = 0; i < kParts; ++i) {
+            present[i] = rig->GetPartModel(static_cast<RigPartId>(i), skeletonMatrix, models[i]);
+        }
+        if (!rig->IsAnimated()) {
+            // Physics moves the parts: bound what they cover now.
+            Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+            for (std::size_t i = 0; i < kParts; ++i) {
+                if (!present[i])
+                    continue;
+                const Vector3 p = models[i].MultiplyPoint3x4(Vector3::Zero());
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+            if (lo.x > hi.x)
+                continue;
+            const float reach = std::max(look.fullArmLength, look.headSize);
+            centre = (lo + hi) * 0.5f;
+            half = (hi - lo) * 0.5f + Vector3::One() * (look.bodyWidth * 0.5f);
+            radius = (hi - lo).Magnitude() * 0.5f + reach;
+        }
+        if (!SphereVisible(view.planes, centre, radius)) {
             ++stats.culled;
             continue;
         }
@@ -223,8 +254,11 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
         const float tall = view.PixelSize(centre, 2 * half.y);
         const bool rayCast = opaque && tall < kRayCastRigBelow;
         const float distance = (centre - view.eye).SqrMagnitude();
-        for (const RigPart& part : rig->GetParts()) {
-            const Matrix4 model = objectMatrix * part.local;
+        for (std::size_t i = 0; i < kParts; ++i) {
+            if (!present[i])
+                continue;
+            const RigPart& part = rig->GetParts()[i];
+            const Matrix4& model = models[i];
             const Color color = part.color * tint;
             const std::optional<ImpostorShape> shape = ImpostorBatch::ShapeOf(part.shape);
             if (rayCast && shape && impostors.Add(*shape, model, color, false, view.impostor)) {
@@ -245,8 +279,11 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
             AddInstance(Upload(mesh), white, inst, true, distance);
         }
         if (rig->castShadows && opaque) {
-            const Vector3 feet = objectMatrix.MultiplyPoint3x4(Vector3::Zero());
             const Vector3 s = rig->GetTransform().GetLossyScale();
+            // The feet of a standing figure; the middle of a tumbling one.
+            const Vector3 feet = rig->IsAnimated()
+                                     ? skeletonMatrix.MultiplyPoint3x4(Vector3::Zero())
+                                     : Vector3{centre.x, centre.y - half.y, centre.z};
             AddBlob(view, {feet.x, feet.y + 0.5f * s.y, feet.z},
                     {look.bodyWidth * 0.6f * std::fabs(s.x), 0.5f * std::fabs(s.y),
                      look.bodyWidth * 0.6f * std::fabs(s.z)});

@@ -23,11 +23,10 @@ Quaternion LimbRotation(float swing, float spread, float side) {
     return Quaternion::Euler(-swing, 0, side * spread);
 }
 
-Matrix4 LimbMatrix(const Matrix4& parent, Vector3 joint, Quaternion rot, float length,
-                   float thickness) {
-    // The capsule is 2 units tall; its centre sits half a limb below the joint.
-    return parent * Matrix4::TRS(joint, rot, Vector3::One()) *
-           Matrix4::TRS({0, -length * 0.5f, 0}, Quaternion::Identity(),
+// A limb's primitive under its joint: the 2-unit capsule hangs from the joint down
+// its length.
+Matrix4 LimbShape(float length, float thickness) {
+    return Matrix4::TRS({0, -length * 0.5f, 0}, Quaternion::Identity(),
                         {thickness, length * 0.5f, thickness});
 }
 
@@ -37,7 +36,8 @@ void CharacterRig::Reflect(TypeBuilder<CharacterRig>& t) {
     t.Field("look", &CharacterRig::look)
         .Field("clips", &CharacterRig::clips)
         .Field("tint", &CharacterRig::tint)
-        .Field("castShadows", &CharacterRig::castShadows);
+        .Field("castShadows", &CharacterRig::castShadows)
+        .Field("animate", &CharacterRig::animate);
 }
 
 void CharacterRig::Awake() {
@@ -63,7 +63,41 @@ void CharacterRig::Resolve() {
         look_ = std::shared_ptr<const RigLook>(&DefaultLook(), [](const RigLook*) {});
     if (clips.IsSet())
         library_ = world.LoadClips(clips.path);
-    BuildParts(0);
+    BuildSkeleton();
+    ApplyPose(0);  // the rest pose: what a ragdoll's joints are made in
+}
+
+void CharacterRig::BuildSkeleton() {
+    const RigLook& k = *look_;
+    Runtime& runtime = GetGameObject().GetRuntime();
+    // The data's own skeleton objects where it lists them, new ones for the rest.
+    auto child = [&runtime](Transform& parent, const char* name) -> Transform& {
+        for (Transform* c : parent.GetChildren()) {
+            if (c->GetGameObject().GetName() == name)
+                return *c;
+        }
+        return runtime.CreateObject(name, &parent).GetTransform();
+    };
+    Transform& skeleton = child(GetTransform(), kRigSkeletonName);
+    skeleton_ = skeleton;
+    armRest_ = std::max(0.05f, k.armLength);
+    const float legLength = k.legLength + k.legThickness * 0.5f;
+    const Matrix4 shapes[] = {
+        Matrix4::TRS({0, k.bodyHeight * 0.5f, 0}, Quaternion::Identity(),
+                     {k.bodyWidth, k.bodyHeight * 0.5f, k.bodyDepth}),
+        Matrix4::TRS({0, k.headSize * 0.45f, 0}, Quaternion::Identity(),
+                     Vector3::One() * k.headSize),
+        LimbShape(armRest_, k.armThickness), LimbShape(armRest_, k.armThickness),
+        // Legs are a touch longer than the hip height so the feet meet the ground.
+        LimbShape(legLength, k.legThickness), LimbShape(legLength, k.legThickness)};
+    const Color colors[] = {k.bodyColor, k.headColor, k.armColor,
+                            k.armColor,  k.legColor,  k.legColor};
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        parts_[i] = {i == static_cast<std::size_t>(RigPartId::Head) ? PrimitiveType::Sphere
+                                                                    : PrimitiveType::Capsule,
+                     shapes[i], colors[i], child(skeleton, kRigPartNames[i])};
+        modelValid_[i] = false;
+    }
 }
 
 AnimationSource* CharacterRig::FindSource() {
@@ -82,7 +116,8 @@ AnimationSource* CharacterRig::FindSource() {
 }
 
 void CharacterRig::LateUpdate() {
-    Animate(Runtime::Current().GetClock().deltaTime);
+    if (animate)
+        Animate(Runtime::Current().GetClock().deltaTime);
 }
 
 void CharacterRig::Animate(float deltaTime) {
@@ -122,37 +157,34 @@ void CharacterRig::Animate(float deltaTime) {
     }
     const std::string armsName = library_ ? library_->armsParameter : "Arms";
     arms_ = source ? source->GetAnimationFloat(armsName).value_or(0.0f) : 0.0f;
-    BuildParts(arms_);
+    ApplyPose(arms_);
 }
 
-void CharacterRig::BuildParts(float arms) {
+void CharacterRig::ApplyPose(float arms) {
     const RigLook& k = look_ ? *look_ : DefaultLook();
     const RigPose& p = pose_;
-    const Matrix4 root = Matrix4::TRS(
-        {0, p.Get(RigChannel::RootLift), 0},
-        Quaternion::Euler(p.Get(RigChannel::RootPitch), 0, p.Get(RigChannel::RootRoll)),
-        Vector3::One());
+    // The whole figure about its feet, on the skeleton's root.
+    if (Transform* root = skeleton_.Get()) {
+        root->SetLocalPosition({0, p.Get(RigChannel::RootLift), 0});
+        root->SetLocalRotation(
+            Quaternion::Euler(p.Get(RigChannel::RootPitch), 0, p.Get(RigChannel::RootRoll)));
+    }
+    // Every part relative to that root; the head and arms ride on the body.
     const Vector3 hip{0, k.legLength, 0};
-    const Matrix4 body = root * Matrix4::TRS(hip,
-                                             Quaternion::Euler(p.Get(RigChannel::BodyLean),
-                                                               p.Get(RigChannel::BodyTurn),
-                                                               -p.Get(RigChannel::BodyTilt)),
-                                             Vector3::One());
-    auto part = [this](RigPartId id) -> RigPart& { return parts_[static_cast<std::size_t>(id)]; };
-
-    part(RigPartId::Body) = {
-        PrimitiveType::Capsule,
-        body * Matrix4::TRS({0, k.bodyHeight * 0.5f, 0}, Quaternion::Identity(),
-                            {k.bodyWidth, k.bodyHeight * 0.5f, k.bodyDepth}),
-        k.bodyColor};
-    const Matrix4 neck = body * Matrix4::TRS({0, k.bodyHeight, 0},
-                                             Quaternion::Euler(p.Get(RigChannel::HeadNod),
-                                                               p.Get(RigChannel::HeadTurn), 0),
-                                             Vector3::One());
-    part(RigPartId::Head) = {PrimitiveType::Sphere,
-                             neck * Matrix4::TRS({0, k.headSize * 0.45f, 0}, Quaternion::Identity(),
-                                                 Vector3::One() * k.headSize),
-                             k.headColor};
+    const Quaternion body = Quaternion::Euler(
+        p.Get(RigChannel::BodyLean), p.Get(RigChannel::BodyTurn), -p.Get(RigChannel::BodyTilt));
+    auto place = [this](RigPartId id, Vector3 position, Quaternion rotation, Vector3 scale) {
+        if (Transform* t = GetPartTransform(id)) {
+            t->SetLocalPosition(position);
+            t->SetLocalRotation(rotation);
+            if (t->GetLocalScale() != scale)
+                t->SetLocalScale(scale);
+        }
+    };
+    place(RigPartId::Body, hip, body, Vector3::One());
+    place(RigPartId::Head, hip + body * Vector3{0, k.bodyHeight, 0},
+          body * Quaternion::Euler(p.Get(RigChannel::HeadNod), p.Get(RigChannel::HeadTurn), 0),
+          Vector3::One());
 
     // Arm length follows "Arms" without a clamp, as the reach does; a floor keeps it drawable.
     const float reach = 1 + p.Get(RigChannel::ArmsReach);
@@ -167,27 +199,41 @@ void CharacterRig::BuildParts(float arms) {
     for (int s = 0; s < 2; ++s) {
         const float side = s == 0 ? -1.0f : 1.0f;
         const Vector3 shoulder{side * shoulderX, shoulderY, 0};
-        const Quaternion arm = LimbRotation(p.Get(armSwing[s]), p.Get(armSpread[s]), side);
-        part(s == 0 ? RigPartId::ArmLeft : RigPartId::ArmRight) = {
-            PrimitiveType::Capsule, LimbMatrix(body, shoulder, arm, armLen, k.armThickness),
-            k.armColor};
-        armTips_[static_cast<std::size_t>(s)] =
-            body.MultiplyPoint3x4(shoulder + arm * Vector3{0, -armLen, 0});
-
-        const Vector3 hipJoint{side * k.hipWidth * 0.5f, k.legLength, 0};
-        const Quaternion leg = LimbRotation(p.Get(legSwing[s]), p.Get(legSpread[s]), side);
-        // Legs are a touch longer than the hip height so the feet meet the ground.
-        part(s == 0 ? RigPartId::LegLeft : RigPartId::LegRight) = {
-            PrimitiveType::Capsule,
-            LimbMatrix(root, hipJoint, leg, k.legLength + k.legThickness * 0.5f, k.legThickness),
-            k.legColor};
+        place(s == 0 ? RigPartId::ArmLeft : RigPartId::ArmRight, hip + body * shoulder,
+              body * LimbRotation(p.Get(armSwing[s]), p.Get(armSpread[s]), side),
+              {1, armLen / armRest_, 1});
+        place(s == 0 ? RigPartId::LegLeft : RigPartId::LegRight,
+              {side * k.hipWidth * 0.5f, k.legLength, 0},
+              LimbRotation(p.Get(legSwing[s]), p.Get(legSpread[s]), side), Vector3::One());
     }
 }
 
+bool CharacterRig::GetPartModel(RigPartId id, const Matrix4& skeletonWorld, Matrix4& out) const {
+    const auto i = static_cast<std::size_t>(id);
+    const Transform* t = parts_[i].transform.Get();
+    if (!t)
+        return false;
+    if (t->GetParent() != skeleton_.Get()) {
+        // Moved out of the skeleton by code: drawn where it is.
+        out =
+            Matrix4::TRS(t->GetPosition(), t->GetRotation(), t->GetLossyScale()) * parts_[i].local;
+        return true;
+    }
+    // Relative to the skeleton, kept until the part's object next changes.
+    if (!modelValid_[i] || modelStamps_[i] != t->GetChangeCount()) {
+        models_[i] =
+            Matrix4::TRS(t->GetLocalPosition(), t->GetLocalRotation(), t->GetLocalScale()) *
+            parts_[i].local;
+        modelStamps_[i] = t->GetChangeCount();
+        modelValid_[i] = true;
+    }
+    out = skeletonWorld * models_[i];
+    return true;
+}
+
 Vector3 CharacterRig::GetArmTip(bool right) const {
-    const Transform& t = GetTransform();
-    const Matrix4 world = Matrix4::TRS(t.GetPosition(), t.GetRotation(), t.GetLossyScale());
-    return world.MultiplyPoint3x4(armTips_[right ? 1 : 0]);
+    const Transform* arm = GetPartTransform(right ? RigPartId::ArmRight : RigPartId::ArmLeft);
+    return arm ? arm->TransformPoint({0, -armRest_, 0}) : GetTransform().GetPosition();
 }
 
 }  // namespace Platform

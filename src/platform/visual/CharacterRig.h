@@ -1,14 +1,25 @@
 #pragma once
 // CharacterRig: a small articulated figure built from primitives (body, head,
-// two arms, two legs), standing on its object's origin and facing its +z. Each
-// late frame it reads the animation controller on its object or its nearest
-// parent (see AnimationSource), plays the clip named after the current state from its clip
-// library, cross-fading from the previous pose, and scales arm length between
-// the look's armLength and fullArmLength by the "Arms" parameter (unclamped, so
-// a 13th diamond still shows). While that controller is disabled the figure
-// holds its pose. Proportions and colours come from a look file,
-// so the boy, the girl and the mobs differ in data only. Posing runs headless;
-// the renderer draws the parts it leaves in GetParts.
+// two arms, two legs), standing on its object's origin and facing its +z.
+//
+// Its skeleton is made of objects: a child "Rig" of the rig's object, and under
+// it, in this order, "Body", "Head", "ArmL", "ArmR", "LegL" and "LegR", each
+// placed at its joint (the waist, the neck, a shoulder, a hip) and turned as
+// the part is; an arm's length is its local y scale. The rig uses such
+// children when the data lists them (a ragdoll gives them bodies, colliders and
+// joints) and makes the missing ones, and it places them in the rest pose when
+// it wakes. The renderer draws each part from its object, so whatever moves the
+// objects (the pose, physics, code) moves the figure.
+//
+// Each late frame an animated rig reads the animation controller on its object
+// or its nearest parent (see AnimationSource), plays the clip named after the
+// current state from its clip library, cross-fading from the previous pose, and
+// scales arm length between the look's armLength and fullArmLength by the
+// "Arms" parameter (unclamped, so a 13th diamond still shows). While that
+// controller is disabled the figure holds its pose. A rig with `animate` false
+// never poses its skeleton after the rest pose (a ragdoll's, moved by physics).
+// Proportions and colours come from a look file, so the boy, the girl and the
+// mobs differ in data only. Posing runs headless.
 
 #include <array>
 #include <memory>
@@ -20,6 +31,7 @@
 #include "platform/visual/RigClips.h"
 #include "platform/math/Color.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace Platform {
 
@@ -65,10 +77,15 @@ struct RigLook {
 
 enum class RigPartId { Body, Head, ArmLeft, ArmRight, LegLeft, LegRight, Count };
 
+// The objects' names under "Rig", in RigPartId order.
+inline constexpr const char* kRigPartNames[] = {"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"};
+inline constexpr const char* kRigSkeletonName = "Rig";
+
 struct RigPart {
     PrimitiveType shape = PrimitiveType::Capsule;
-    Matrix4 local;  // relative to the rig's object
+    Matrix4 local;  // the primitive relative to its part's object
     Color color;
+    Ref<Transform> transform;  // the part's object under the skeleton
 };
 
 class CharacterRig final : public Component {
@@ -88,10 +105,19 @@ public:
         const {
         return parts_;
     }
+    // The skeleton's root, "Rig" (null only if it was destroyed).
+    [[nodiscard]] Transform* GetSkeleton() const { return skeleton_.Get(); }
+    [[nodiscard]] Transform* GetPartTransform(RigPartId id) const {
+        return parts_[static_cast<std::size_t>(id)].transform.Get();
+    }
+    // Where a part's primitive is drawn, given the skeleton root's world matrix;
+    // false when the part's object is gone.
+    [[nodiscard]] bool GetPartModel(RigPartId id, const Matrix4& skeletonWorld, Matrix4& out) const;
     [[nodiscard]] const RigPose& GetPose() const { return pose_; }
     [[nodiscard]] const RigLook& GetLook() const { return *look_; }
     // World position of a hand: the far end of the arm.
     [[nodiscard]] Vector3 GetArmTip(bool right) const;
+    [[nodiscard]] bool IsAnimated() const { return animate; }
     [[nodiscard]] const std::string& GetPlayingClip() const { return playingClip_; }
     // Seconds into the playing clip, at its playback rate.
     [[nodiscard]] float GetClipTime() const { return clipTime_; }
@@ -103,11 +129,13 @@ public:
     AssetPath clips{"rigs/clips.json"};  // clip library
     Color tint = Color::White();
     bool castShadows = true;
+    bool animate = true;  // false: the skeleton stays where physics or code puts it
 
 private:
     void Resolve();
+    void BuildSkeleton();
     [[nodiscard]] AnimationSource* FindSource();
-    void BuildParts(float arms);
+    void ApplyPose(float arms);
 
     std::shared_ptr<const RigLook> look_;
     std::shared_ptr<const RigClipLibrary> library_;
@@ -121,10 +149,15 @@ private:
     RigPose fromPose_;
     RigPose pose_;
     float arms_ = 0;
+    float armRest_ = 0.65f;  // the arm's length at local y scale 1
     Ref<Component> source_;
     bool resolved_ = false;
+    Ref<Transform> skeleton_;
     std::array<RigPart, static_cast<std::size_t>(RigPartId::Count)> parts_{};
-    std::array<Vector3, 2> armTips_{};  // left, right, object space
+    // Each part's model relative to the skeleton root, and its object's change count then.
+    mutable std::array<Matrix4, static_cast<std::size_t>(RigPartId::Count)> models_{};
+    mutable std::array<std::uint32_t, static_cast<std::size_t>(RigPartId::Count)> modelStamps_{};
+    mutable std::array<bool, static_cast<std::size_t>(RigPartId::Count)> modelValid_{};
 };
 
 }  // namespace Platform

@@ -49,6 +49,17 @@ protected:
             rig.Animate(1.0f / 60);
     }
 
+    // The world centre of a part's drawn primitive.
+    static Vector3 PartCentre(const CharacterRig& rig, RigPartId id) {
+        Matrix4 m;
+        EXPECT_TRUE(rig.GetPartModel(id, SkeletonMatrix(rig), m));
+        return m.MultiplyPoint3x4(Vector3::Zero());
+    }
+    static Matrix4 SkeletonMatrix(const CharacterRig& rig) {
+        const Transform& s = *rig.GetSkeleton();
+        return Matrix4::TRS(s.GetPosition(), s.GetRotation(), s.GetLossyScale());
+    }
+
     // How far a hand is from the body's vertical axis.
     static float Reach(const CharacterRig& rig, bool right) {
         const Vector3 tip = rig.GetTransform().InverseTransformPoint(rig.GetArmTip(right));
@@ -112,7 +123,7 @@ TEST_F(CharacterRigTest, ReenteringAStateRestartsItsClipAndARenamedOneDoesNot) {
 TEST_F(CharacterRigTest, WinRaisesTheHandsAboveTheHead) {
     CharacterRig& rig = MakeRig("rigs/boy.json", "rigs/boy-clips.json");
     Run(rig, 0.5f);
-    const float headY = rig.GetParts()[static_cast<int>(RigPartId::Head)].local.m[13];
+    const float headY = PartCentre(rig, RigPartId::Head).y;
     EXPECT_LT(rig.GetArmTip(true).y, headY);  // idle hands hang below the head
     controller->state = "Win";
     Run(rig, 0.5f);
@@ -136,13 +147,13 @@ TEST_F(CharacterRigTest, WalkCycleRunsAtTheSpeedParameter) {
 TEST_F(CharacterRigTest, FallLaysTheFigureDownAndTheChangeIsCrossFaded) {
     CharacterRig& rig = MakeRig("rigs/girl.json", "rigs/clips.json");
     Run(rig, 0.5f);
-    const float standingHead = rig.GetParts()[static_cast<int>(RigPartId::Head)].local.m[13];
+    const float standingHead = PartCentre(rig, RigPartId::Head).y;
     controller->state = "Fall";
     rig.Animate(0.01f);
     // One short step after the change the pose has barely moved.
     EXPECT_LT(std::fabs(rig.GetPose().Get(RigChannel::RootPitch)), 5.0f);
     Run(rig, 1.0f);
-    const float lyingHead = rig.GetParts()[static_cast<int>(RigPartId::Head)].local.m[13];
+    const float lyingHead = PartCentre(rig, RigPartId::Head).y;
     EXPECT_LT(lyingHead, standingHead * 0.5f);
 }
 
@@ -162,6 +173,109 @@ TEST_F(CharacterRigTest, WithoutAControllerTheRigStandsIdle) {
     rig.Animate(0.1f);
     EXPECT_EQ(rig.GetPlayingClip(), "Idle");
     EXPECT_GT(rig.GetArmTip(false).y, 0.0f);
+}
+
+TEST_F(CharacterRigTest, TheSkeletonIsSixObjectsUnderRigPlacedAtTheirJoints) {
+    CharacterRig& rig = MakeRig("rigs/boy.json", "rigs/boy-clips.json");
+    const Transform* skeleton = rig.GetSkeleton();
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->GetPath(), "/Character/Rig");
+    ASSERT_EQ(skeleton->GetChildCount(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(skeleton->GetChild(i).GetGameObject().GetName(), kRigPartNames[i]);
+        EXPECT_EQ(&skeleton->GetChild(i), rig.GetPartTransform(static_cast<RigPartId>(i)));
+    }
+    // The rest pose: legs from the hips, the body from the waist, the arms from the
+    // shoulders, each hanging its length down.
+    const RigLook& k = rig.GetLook();
+    const Vector3 legL = rig.GetPartTransform(RigPartId::LegLeft)->GetPosition();
+    EXPECT_NEAR(legL.y, k.legLength, 1e-4f);
+    EXPECT_LT(legL.x, 0.0f) << "the left leg on the figure's left, -x";
+    EXPECT_NEAR(rig.GetPartTransform(RigPartId::Body)->GetPosition().y, k.legLength, 1e-4f);
+    const Vector3 shoulder = rig.GetPartTransform(RigPartId::ArmRight)->GetPosition();
+    EXPECT_NEAR((rig.GetArmTip(true) - shoulder).Magnitude(), k.armLength, 1e-4f);
+    EXPECT_LT(rig.GetArmTip(true).y, shoulder.y);
+    // Longer arms are the arm's local y scale, so a copy of the scale copies the length.
+    controller->floats["Arms"] = 1;
+    rig.Animate(0);
+    EXPECT_NEAR(rig.GetPartTransform(RigPartId::ArmRight)->GetLocalScale().y,
+                k.fullArmLength / k.armLength, 1e-4f);
+}
+
+TEST_F(CharacterRigTest, PartsListedInTheDataAreUsedAndTheMissingOnesMade) {
+    GameObject& o = runtime.CreateObject("Doll");
+    GameObject& skeleton = runtime.CreateObject("Rig", &o.GetTransform());
+    GameObject& head = runtime.CreateObject("Head", &skeleton.GetTransform());
+    head.GetTransform().SetLocalPosition({5, 5, 5});  // the rig places it
+    auto rig = std::make_unique<CharacterRig>();
+    rig->animate = false;
+    CharacterRig& r = static_cast<CharacterRig&>(o.AddComponent(std::move(rig)));
+    EXPECT_EQ(r.GetSkeleton(), &skeleton.GetTransform());
+    EXPECT_EQ(r.GetPartTransform(RigPartId::Head), &head.GetTransform());
+    EXPECT_EQ(skeleton.GetTransform().GetChildCount(), 6u);
+    EXPECT_EQ(o.GetTransform().GetChildCount(), 1u);
+    EXPECT_LT(head.GetTransform().GetPosition().x, 0.01f) << "placed in the rest pose";
+    EXPECT_GT(head.GetTransform().GetPosition().y, r.GetLook().legLength);
+}
+
+TEST_F(CharacterRigTest, TheFigureIsDrawnWhereItsPartObjectsAre) {
+    CharacterRig& rig = MakeRig("rigs/mob.json", "rigs/clips.json");
+    rig.animate = false;  // a ragdoll: something else moves the parts
+    Run(rig, 0.2f);
+    Transform& arm = *rig.GetPartTransform(RigPartId::ArmLeft);
+    const Vector3 before = PartCentre(rig, RigPartId::ArmLeft);
+    arm.SetLocalRotation(Quaternion::Euler(0, 0, -90));  // raised out to the side
+    const Vector3 raised = PartCentre(rig, RigPartId::ArmLeft);
+    EXPECT_NEAR(raised.y, arm.GetPosition().y, 1e-4f) << "level with the shoulder";
+    EXPECT_LT(raised.x, before.x - 0.2f);
+    // Off the skeleton (carried elsewhere by code), it is drawn where it went.
+    GameObject& elsewhere = runtime.CreateObject("Elsewhere");
+    elsewhere.GetTransform().SetPosition({10, 0, 0});
+    arm.SetParent(&elsewhere.GetTransform(), true);
+    EXPECT_NEAR(PartCentre(rig, RigPartId::ArmLeft).x, raised.x, 1e-4f);
+    elsewhere.GetTransform().SetPosition({20, 0, 0});
+    EXPECT_NEAR(PartCentre(rig, RigPartId::ArmLeft).x, raised.x + 10, 1e-4f);
+    // The animated ones are posed by their clip every frame instead.
+    controller->state = "Walk";
+    rig.animate = true;
+    runtime.Frame(1.0f / 60);
+    EXPECT_GT(rig.GetClipTime(), 0.0f);
+}
+
+// The boss's swap to its ragdoll: each direct child of one skeleton gives its world
+// position, world rotation and local scale to the child at the same index of the other.
+TEST_F(CharacterRigTest, CopyingTheSkeletonsChildrenByIndexCopiesTheFigure) {
+    CharacterRig& animated = MakeRig("rigs/boss.json", "rigs/clips.json");
+    animated.GetTransform().SetPosition({2, 0, 30});
+    animated.GetTransform().SetEulerAngles({0, 40, 0});
+    controller->state = "Fall";
+    controller->floats["Arms"] = 0.5f;
+    Run(animated, 0.4f);
+    GameObject& ragdollObject = runtime.CreateObject("Ragdoll");
+    ragdollObject.GetTransform().SetPosition({2, 0, 30});
+    auto rig = std::make_unique<CharacterRig>();
+    rig->look = AssetPath{"rigs/boss.json"};
+    rig->animate = false;
+    CharacterRig& ragdoll = static_cast<CharacterRig&>(ragdollObject.AddComponent(std::move(rig)));
+
+    const Transform& from = *animated.GetSkeleton();
+    const Transform& to = *ragdoll.GetSkeleton();
+    for (std::size_t i = 0; i < from.GetChildCount(); ++i) {
+        to.GetChild(i).SetPosition(from.GetChild(i).GetPosition());
+        to.GetChild(i).SetRotation(from.GetChild(i).GetRotation());
+        to.GetChild(i).SetLocalScale(from.GetChild(i).GetLocalScale());
+    }
+    for (std::size_t i = 0; i < std::size(kRigPartNames); ++i) {
+        SCOPED_TRACE(kRigPartNames[i]);
+        Matrix4 a, b;
+        ASSERT_TRUE(animated.GetPartModel(static_cast<RigPartId>(i), SkeletonMatrix(animated), a));
+        ASSERT_TRUE(ragdoll.GetPartModel(static_cast<RigPartId>(i), SkeletonMatrix(ragdoll), b));
+        for (int k = 0; k < 16; ++k)
+            EXPECT_NEAR(a.m[k], b.m[k], 1e-4f) << k;
+    }
+    const Vector3 head = to.GetChild(1).GetPosition();
+    runtime.Frame(1.0f / 60);  // the ragdoll's rig leaves its skeleton where it was put
+    EXPECT_EQ(to.GetChild(1).GetPosition(), head);
 }
 
 TEST(RigClipLibraryTest, BadClipDataIsReportedWithItsPath) {
