@@ -102,7 +102,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
         ->check(FiniteIn(0, kMaxGameSeconds));
     cli.add_flag("--validate", o.validate, "load all data, print every error, exit 1 on any");
     std::string screen;
-    cli.add_option("--screen", screen, "screen size in pixels, WxH (default 540x960)");
+    cli.add_option("--screen", screen,
+                   "window size in pixels, WxH (default 540x960); the game draws in at most a "
+                   "3:4 (width:height) strip of it, centred");
     cli.add_option("--assets", o.assetsDir, "the data folder to load (default: the game's own)");
     cli.footer("Exit codes: 0 success, 1 failure of the run or of validation, 2 bad usage.");
 

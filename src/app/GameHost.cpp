@@ -17,6 +17,7 @@
 #include "platform/scene/Screen.h"
 #include "platform/device/Analytics.h"
 #include "platform/input/PointerInput.h"
+#include "platform/render/Window.h"
 #include "services/AnalyticsHandler.h"
 
 namespace App {
@@ -46,7 +47,10 @@ GameHost::~GameHost() = default;
 bool GameHost::Setup() {
     started_ = std::chrono::steady_clock::now();
     Platform::Random::Seed(options_.seed);
-    Platform::Screen::SetSize(options_.screenWidth, options_.screenHeight);
+    // The game's screen is the part of a window of --screen's size that it draws in.
+    const Platform::WindowViewport screen =
+        Platform::Window::FitViewport(options_.screenWidth, options_.screenHeight, kWidestAspect);
+    Platform::Screen::SetSize(screen.width, screen.height);
     RegisterAllTypes();
 
     runtime_ = std::make_unique<Platform::Runtime>();

@@ -36,6 +36,12 @@ struct Options {
 // clock of doubles counts exactly.
 inline constexpr double kMaxGameSeconds = 365.0 * 24 * 3600;
 
+// The widest the game's screen gets, as width / height: a tablet held upright.
+// A window (or --screen) wider than this shows the game in a centred strip of
+// this shape with bars beside it; the road is made for a phone held upright,
+// and wider views would only show empty ground beside it.
+inline constexpr float kWidestAspect = 3.0f / 4.0f;
+
 // Exit codes of the program.
 enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 

@@ -19,6 +19,8 @@ namespace App {
 namespace {
 
 constexpr double kTimeEpsilon = 1e-6;
+// How long a minimised window sleeps between looks at its events.
+constexpr int kMinimisedWaitMs = 100;
 
 }  // namespace
 
@@ -72,7 +74,8 @@ std::optional<int> RunWindowed(const Options& options) {
                                 .height = options.screenHeight,
                                 .hidden = false,
                                 .vsync = true,
-                                .requireDisplay = true});
+                                .requireDisplay = true,
+                                .maxAspect = kWidestAspect});
     if (!window)
         return std::nullopt;
     GameHost host(options);
@@ -90,6 +93,15 @@ std::optional<int> RunWindowed(const Options& options) {
 
     auto last = std::chrono::steady_clock::now();
     while (window->PumpEvents() && !host.ShouldStop()) {
+        if (window->IsMinimised()) {
+            // Nothing drawn would be seen and the game is paused: wait for the window to
+            // come back rather than drawing at 60 frames a second. No frame runs meanwhile,
+            // so a recording and its replay skip the same stretch.
+            if (!window->WaitEvents(kMinimisedWaitMs))
+                break;
+            last = std::chrono::steady_clock::now();
+            continue;
+        }
         const auto now = std::chrono::steady_clock::now();
         const float dt = std::min(kMaxFrameTime, std::chrono::duration<float>(now - last).count());
         last = now;
@@ -110,7 +122,8 @@ int RunScreenshot(const Options& options) {
                                 .width = options.screenWidth,
                                 .height = options.screenHeight,
                                 .hidden = true,
-                                .vsync = false});
+                                .vsync = false,
+                                .maxAspect = kWidestAspect});
     if (!window)
         return kExitFailure;
     GameHost host(options);

@@ -20,14 +20,27 @@ CanvasFixer::Fit CanvasFixer::FitForRatio(float ratio) {
 
 void CanvasFixer::Start() {
     cs = GetComponent<Platform::CanvasScaler>();
-    const float ratio = static_cast<float>(Platform::Screen::Width()) /
-                        static_cast<float>(Platform::Screen::Height());
+    FitToScreen();
+}
+
+void CanvasFixer::Update() {
+    if (Platform::Screen::Width() != fittedWidth_ || Platform::Screen::Height() != fittedHeight_)
+        FitToScreen();
+}
+
+void CanvasFixer::FitToScreen() {
+    fittedWidth_ = Platform::Screen::Width();
+    fittedHeight_ = Platform::Screen::Height();
+    const float ratio = static_cast<float>(fittedWidth_) / static_cast<float>(fittedHeight_);
     const Fit fit = FitForRatio(ratio);
-    if (fit.fieldOfViewIncrease != 0) {
-        if (Platform::Camera* camera = Platform::Camera::Main())
-            camera->SetFieldOfView(camera->GetFieldOfView() + fit.fieldOfViewIncrease);
-        else
+    if (fit.fieldOfViewIncrease != appliedFieldOfView_) {
+        if (Platform::Camera* camera = Platform::Camera::Main()) {
+            camera->SetFieldOfView(camera->GetFieldOfView() - appliedFieldOfView_ +
+                                   fit.fieldOfViewIncrease);
+            appliedFieldOfView_ = fit.fieldOfViewIncrease;
+        } else {
             Platform::Log::Error("the canvas fixer found no main camera to widen");
+        }
     }
     if (Platform::CanvasScaler* scaler = cs.Get())
         scaler->SetMatchWidthOrHeight(fit.matchWidthOrHeight);

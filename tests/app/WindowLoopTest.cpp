@@ -1,7 +1,8 @@
 // roadguard --screenshot on the shipped scene: the PNG of the frame at --at
-// shows the scene and the main menu, at the size of --screen. And play in a
-// real window, resized and clicked with xdotool, replays headless to the same
-// snapshot.
+// shows the scene and the main menu, at the size of --screen, with bars beside
+// the game where that is wider than 3:4. And play in a real window, resized
+// (wider than 3:4), clicked, dragged and hidden with xdotool, replays headless
+// to the same snapshot; hidden, it runs no frames.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -85,6 +86,27 @@ TEST_F(WindowLoopTest, ScreenshotFollowsTheScreenSizeAndReportsTheRun) {
     EXPECT_EQ(png->h, 480);
     SDL_FreeSurface(png);
     EXPECT_TRUE(fs::exists(report));
+
+    // A landscape window: the portrait game in the middle, dark bars beside it.
+    const fs::path wide = dir_ / "wide.png";
+    ASSERT_EQ(
+        RunRoadguard("--screen 1200x800 --screenshot " + wide.string() + " --at 0.5").exitCode, 0);
+    SDL_Surface* loaded = IMG_Load(wide.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* bars = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(bars->w, 1200);
+    auto at = [bars](int x, int y) {
+        return static_cast<const std::uint8_t*>(bars->pixels) + y * bars->pitch + x * 4;
+    };
+    for (const int x : {5, 295, 905, 1195}) {
+        const std::uint8_t* bar = at(x, 400);
+        EXPECT_LT(bar[0] + bar[1] + bar[2], 3 * 60) << "a dark bar at x " << x;
+    }
+    const std::uint8_t* sky = at(305, 5);
+    EXPECT_GT(sky[2], 150) << "the sky starts at the strip's left edge";
+    SDL_FreeSurface(bars);
+
     // An unwritable path fails the run.
     const ProgramResult bad =
         RunRoadguard("--screenshot " + (dir_ / "no" / "such" / "dir.png").string());
@@ -107,7 +129,9 @@ TEST_F(WindowLoopTest, PlayInAResizedWindowReplaysHeadlessToTheSameSnapshot) {
                            " --dump-at 0.5")
                   .exitCode,
               0);
-    float playX = 0, playY = 0;
+    // 700x800 is wider than 3:4: the game has the centred 600x800 of it, and the bars'
+    // 50 pixels left of it move PLAY right in the window.
+    float playX = 0, playY = 0, gameWidth = 0;
     const Platform::Json snapshot = ReadJson(menu);
     for (const Platform::Json& o : snapshot["objects"]) {
         const std::string path = o["path"];
@@ -115,8 +139,12 @@ TEST_F(WindowLoopTest, PlayInAResizedWindowReplaysHeadlessToTheSameSnapshot) {
             playX = o["screenRect"][0].get<float>() + o["screenRect"][2].get<float>() / 2;
             playY = o["screenRect"][1].get<float>() + o["screenRect"][3].get<float>() / 2;
         }
+        if (path == "/Canvas")
+            gameWidth = o["screenRect"][2].get<float>();
     }
     ASSERT_GT(playX, 0) << "the menu has a play button";
+    ASSERT_FLOAT_EQ(gameWidth, 600);
+    playX += (700 - gameWidth) / 2;
 
     const std::string play = std::string("bash ") + ROADGUARD_TEST_SOURCE_DIR +
                              "/play-in-window.sh " + ROADGUARD_BINARY + " " + dir_.string() +

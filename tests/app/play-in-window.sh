@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays roadguard in a real window on the X display, as a person would with a
 # mouse: waits for the menu, resizes the window, clicks PLAY where the resized
-# menu shows it, drags, and quits the way closing the window does (SIGTERM,
+# menu shows it, drags, hides the window and shows it again, and quits the way closing the window does (SIGTERM,
 # which SDL turns into a quit). The game records its play and writes its last
 # snapshot and its report into DIR.
 # Usage: play-in-window.sh BINARY DIR WIDTH HEIGHT PLAY_X PLAY_Y
@@ -34,7 +34,8 @@ wait_frames() { wait_for '"frame"' $(($(count '"frame"') + $1)); }
 wid=$(timeout 30 xdotool search --sync --name '^Roadguard$' | head -1)
 wait_frames 30
 xdotool windowsize "$wid" "$width" "$height"
-wait_for "\"width\": $width, \"height\": $height" 1
+# The game's screen is the part of the window it draws in: wait for its height.
+wait_for "\"height\": $height}" 1
 wait_frames 30
 xdotool mousemove --window "$wid" "$playX" "$playY" click 1
 wait_for '"up"' 1
@@ -47,5 +48,18 @@ done
 xdotool mouseup 1
 # On past the level's intro, so the drag and the level show in the snapshot.
 wait_frames 200
+# Hidden (as minimising does without a window manager to ask), the game draws and runs
+# no frames at all; shown again, it goes on.
+xdotool windowunmap --sync "$wid"
+sleep 0.5
+before=$(count '"frame"')
+sleep 1
+after=$(count '"frame"')
+if [ "$after" -ne "$before" ]; then
+  echo "a hidden window ran $((after - before)) frames in a second" >&2
+  exit 1
+fi
+xdotool windowmap --sync "$wid"
+wait_frames 30
 kill -TERM "$pid"
 wait "$pid"

@@ -114,14 +114,22 @@ float FrameView::PixelSize(Vector3 centre, float size) const {
 }
 
 void Renderer::Impl::DrawScene(Runtime& runtime) {
-    const int w = window->GetDrawableWidth();
-    const int h = window->GetDrawableHeight();
-    glViewport(0, 0, w, h);
+    const WindowViewport v = window->GetViewport();
+    const int h = v.height;
+    glDepthMask(GL_TRUE);
     const Camera* camera = Camera::Main();
     const Color bg = camera ? camera->GetBackgroundColor() : Color::Black();
+    if (v.width < window->GetDrawableWidth() || v.height < window->GetDrawableHeight()) {
+        // The bars beside a viewport narrower than the window.
+        glViewport(0, 0, window->GetDrawableWidth(), window->GetDrawableHeight());
+        glClearColor(kBarColor.r, kBarColor.g, kBarColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    UseViewport(*window);
+    glEnable(GL_SCISSOR_TEST);
     glClearColor(bg.r, bg.g, bg.b, 1);
-    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     stats = {};
     if (!camera)
         return;

@@ -59,9 +59,10 @@ void Renderer::Impl::AddText(std::string_view font, float pixelSize, std::string
 void Renderer::Impl::DrawUi() {
     if (ui.empty())
         return;
-    const float w = static_cast<float>(window->GetDrawableWidth());
-    const float h = static_cast<float>(window->GetDrawableHeight());
-    const Matrix4 proj = Matrix4::OrthoPixels(w, h);
+    const WindowViewport v = window->GetViewport();
+    UseViewport(*window);
+    const Matrix4 proj =
+        Matrix4::OrthoPixels(static_cast<float>(v.width), static_cast<float>(v.height));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

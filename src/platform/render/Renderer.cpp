@@ -200,6 +200,13 @@ GpuMesh* Renderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh) {
 
 // ---- the public face ----
 
+void UseViewport(const Window& window) {
+    const WindowViewport v = window.GetViewport();
+    const int bottom = window.GetDrawableHeight() - v.y - v.height;
+    glViewport(v.x, bottom, v.width, v.height);
+    glScissor(v.x, bottom, v.width, v.height);
+}
+
 std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererDesc& desc) {
     auto impl = std::make_unique<Impl>();
     impl->window = &window;

@@ -50,6 +50,13 @@ struct UiQuad {
     unsigned texture = 0;
 };
 
+// The bars beside the game where the window is wider than the game's viewport: the
+// dark blue-grey of the game's palette, so they read as a frame, not as missing pixels.
+inline constexpr Color kBarColor{0.09f, 0.11f, 0.16f, 1};
+
+// Sets GL's viewport to the window's game viewport (GL counts rows from the bottom).
+void UseViewport(const Window& window);
+
 struct Renderer::Impl {
     Window* window = nullptr;  // owned by the app
     bool gles = false;

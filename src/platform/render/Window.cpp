@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -23,6 +25,8 @@ struct Window::Impl {
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     int drawableW = 0, drawableH = 0;
+    float maxAspect = 0;
+    WindowViewport viewport;
     std::function<void(WindowPointer, float, float)> pointer;
     std::function<void(bool)> visibility;
 
@@ -36,18 +40,34 @@ struct Window::Impl {
 
     void UpdateSize() {
         SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
-        if (drawableW > 0 && drawableH > 0)
-            Screen::SetSize(drawableW, drawableH);
+        viewport = FitViewport(drawableW, drawableH, maxAspect);
+        if (viewport.width > 0 && viewport.height > 0)
+            Screen::SetSize(viewport.width, viewport.height);
     }
 
-    // Window coordinates to drawable pixels (they differ on high-DPI screens).
+    // Window coordinates to viewport pixels (drawable pixels differ from window
+    // coordinates on high-DPI screens).
     void ToPixels(int x, int y, float& px, float& py) const {
         int w = 1, h = 1;
         SDL_GetWindowSize(window, &w, &h);
         px = static_cast<float>(x) * static_cast<float>(drawableW) /
-             static_cast<float>(std::max(1, w));
+                 static_cast<float>(std::max(1, w)) -
+             static_cast<float>(viewport.x);
         py = static_cast<float>(y) * static_cast<float>(drawableH) /
-             static_cast<float>(std::max(1, h));
+                 static_cast<float>(std::max(1, h)) -
+             static_cast<float>(viewport.y);
+    }
+
+    // A finger's place (0..1 across the window) to viewport pixels.
+    void FingerToPixels(float fx, float fy, float& px, float& py) const {
+        px = fx * static_cast<float>(drawableW) - static_cast<float>(viewport.x);
+        py = fy * static_cast<float>(drawableH) - static_cast<float>(viewport.y);
+    }
+
+    void Finger(WindowPointer type, const SDL_TouchFingerEvent& f) const {
+        float x = 0, y = 0;
+        FingerToPixels(f.x, f.y, x, y);
+        Pointer(type, x, y);
     }
 
     void Pointer(WindowPointer type, float x, float y) const {
@@ -124,21 +144,18 @@ void Window::Impl::Handle(const SDL_Event& e) {
             if (!fingerDown) {
                 fingerDown = true;
                 finger = e.tfinger.fingerId;
-                Pointer(WindowPointer::Down, e.tfinger.x * static_cast<float>(drawableW),
-                        e.tfinger.y * static_cast<float>(drawableH));
+                Finger(WindowPointer::Down, e.tfinger);
             }
             break;
         case SDL_FINGERMOTION:
             if (fingerDown && e.tfinger.fingerId == finger) {
-                Pointer(WindowPointer::Move, e.tfinger.x * static_cast<float>(drawableW),
-                        e.tfinger.y * static_cast<float>(drawableH));
+                Finger(WindowPointer::Move, e.tfinger);
             }
             break;
         case SDL_FINGERUP:
             if (fingerDown && e.tfinger.fingerId == finger) {
                 fingerDown = false;
-                Pointer(WindowPointer::Up, e.tfinger.x * static_cast<float>(drawableW),
-                        e.tfinger.y * static_cast<float>(drawableH));
+                Finger(WindowPointer::Up, e.tfinger);
             }
             break;
         default:
@@ -226,6 +243,7 @@ std::unique_ptr<Window> Window::Open(const WindowDesc& desc) {
         SDL_GL_SetSwapInterval(0);
     }
     impl->shown = !desc.hidden;
+    impl->maxAspect = desc.maxAspect;
     impl->UpdateSize();
     Log::Info("window {}x{} pixels, {} on {} ({})", impl->drawableW, impl->drawableH,
               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
@@ -242,6 +260,17 @@ bool Window::PumpEvents() {
     while (SDL_PollEvent(&e))
         impl_->Handle(e);
     return impl_->open;
+}
+
+bool Window::WaitEvents(int timeoutMs) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, std::max(0, timeoutMs)) != 0)
+        impl_->Handle(e);
+    return PumpEvents();
+}
+
+bool Window::IsMinimised() const {
+    return impl_->minimised;
 }
 
 void Window::SetPointerHandler(std::function<void(WindowPointer, float, float)> handler) {
@@ -262,6 +291,22 @@ int Window::GetDrawableWidth() const {
 int Window::GetDrawableHeight() const {
     return impl_->drawableH;
 }
+WindowViewport Window::GetViewport() const {
+    return impl_->viewport;
+}
+
+WindowViewport Window::FitViewport(int drawableWidth, int drawableHeight, float maxAspect) {
+    WindowViewport v{0, 0, std::max(0, drawableWidth), std::max(0, drawableHeight)};
+    if (!(maxAspect > 0) || v.height == 0)
+        return v;
+    const int widest = static_cast<int>(std::lround(static_cast<double>(v.height) * maxAspect));
+    if (v.width > widest) {
+        v.x = (v.width - widest) / 2;
+        v.width = std::max(1, widest);
+    }
+    return v;
+}
+
 bool Window::IsGles() const {
     return impl_->gles;
 }

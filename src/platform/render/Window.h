@@ -1,14 +1,21 @@
 #pragma once
 // Window: the game's window with its GL context (OpenGL 3.3 core, or GLES 3.0
 // where that is all there is), opened through SDL. Portrait 540x960 by
-// default, resizable and high-DPI aware; the screen size the game sees
-// (Platform::Screen) is the drawable size in pixels and follows resizes.
+// default, resizable and high-DPI aware.
+//
+// The game draws into the viewport: the whole drawable, or, where the drawable
+// is wider than `maxAspect` (width / height), a centred strip of that aspect
+// with bars left and right, so a landscape window shows the portrait game
+// rather than a stretched one. The screen size the game sees (Platform::Screen)
+// is the viewport's size in pixels and follows resizes.
+//
 // PumpEvents turns SDL's events into the app's callbacks: pointer presses,
-// moves and releases from the mouse's left button and from the first finger
-// (pixels from the top-left of the drawable); visibility changes (minimised or
-// focus lost: hidden; restored or focused: shown); and closing, which makes
-// PumpEvents return false. With SDL_VIDEODRIVER=offscreen it renders without
-// any display. Only one window exists at a time.
+// moves and releases from the mouse's left button and from the first finger,
+// in pixels from the top-left of the viewport (so a press left of it has a
+// negative x); visibility changes (minimised or focus lost: hidden; restored
+// or focused: shown); and closing, which makes PumpEvents return false. With
+// SDL_VIDEODRIVER=offscreen it renders without any display. Only one window
+// exists at a time.
 
 #include <functional>
 #include <memory>
@@ -25,6 +32,14 @@ struct WindowDesc {
     // Refuse SDL's fallback to its offscreen driver when no display answers (a stale
     // DISPLAY): a window nobody sees is no window to play in.
     bool requireDisplay = false;
+    // The widest viewport, as width / height; 0 lets the game fill any window.
+    float maxAspect = 0;
+};
+
+// A rectangle of drawable pixels, from the top-left.
+struct WindowViewport {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const WindowViewport&) const = default;
 };
 
 enum class WindowPointer { Down, Move, Up };
@@ -43,14 +58,25 @@ public:
 
     // Handles every pending event; false once the window has been closed.
     [[nodiscard]] bool PumpEvents();
+    // Sleeps until an event arrives or `timeoutMs` passes, then handles what came,
+    // as PumpEvents does. For a minimised window, which has nothing to draw.
+    [[nodiscard]] bool WaitEvents(int timeoutMs);
+    // Whether the window is minimised (or hidden): nothing it draws would be seen.
+    [[nodiscard]] bool IsMinimised() const;
     void SetPointerHandler(std::function<void(WindowPointer, float x, float y)> handler);
     // `shown` false when the game goes out of sight, true when it comes back.
     void SetVisibilityHandler(std::function<void(bool shown)> handler);
 
-    // Sets Platform::Screen to the drawable size again (after something else set it).
+    // Sets Platform::Screen to the viewport's size again (after something else set it).
     void UpdateScreenSize();
     [[nodiscard]] int GetDrawableWidth() const;
     [[nodiscard]] int GetDrawableHeight() const;
+    // Where the game draws inside the drawable.
+    [[nodiscard]] WindowViewport GetViewport() const;
+    // The viewport for a drawable of this size: all of it, or the centred strip of
+    // `maxAspect` where it is wider (0: all of it, whatever its shape).
+    [[nodiscard]] static WindowViewport FitViewport(int drawableWidth, int drawableHeight,
+                                                    float maxAspect);
     // Whether the context is GLES rather than desktop GL (shaders differ in their header).
     [[nodiscard]] bool IsGles() const;
     // Shows the frame drawn since the last call.

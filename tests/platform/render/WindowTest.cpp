@@ -1,5 +1,6 @@
 // The window's event pump: SDL events pushed into the queue come out as the
-// app's pointer, visibility and quit signals.
+// app's pointer, visibility and quit signals; a window wider than the game's
+// widest aspect gives the game a centred strip, and the pointer follows it.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -119,6 +120,87 @@ TEST_F(WindowTest, HidingAndRestoringCallTheVisibilityHandlerOncePerChange) {
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     ASSERT_TRUE(window->PumpEvents());
     EXPECT_EQ(visibility, (std::vector<bool>{false, true}));
+}
+
+TEST(WindowViewportTest, WideDrawablesGetACentredStripOfTheWidestAspect) {
+    struct Case {
+        int width, height;
+        float maxAspect;
+        WindowViewport expected;
+    };
+    for (const Case c : {
+             Case{540, 960, 0.75f, {0, 0, 540, 960}},     // a phone: all of it
+             Case{720, 960, 0.75f, {0, 0, 720, 960}},     // exactly the widest
+             Case{1200, 800, 0.75f, {300, 0, 600, 800}},  // landscape: bars of 300
+             Case{701, 800, 0.75f, {50, 0, 600, 800}},    // an odd pixel goes to the right bar
+             Case{1200, 800, 0, {0, 0, 1200, 800}},       // no limit
+             Case{3, 1, 0.75f, {1, 0, 1, 1}},             // never narrower than a pixel
+             Case{0, 0, 0.75f, {0, 0, 0, 0}},
+         }) {
+        EXPECT_EQ(Window::FitViewport(c.width, c.height, c.maxAspect), c.expected)
+            << c.width << "x" << c.height << " at most " << c.maxAspect;
+    }
+}
+
+TEST(WindowResizeTest, AWideWindowGivesTheGameAStripAndThePointerFollowsIt) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::unique_ptr<Window> window = Window::Open({.title = "test",
+                                                   .width = 300,
+                                                   .height = 400,
+                                                   .hidden = true,
+                                                   .vsync = false,
+                                                   .maxAspect = 0.75f});
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->PumpEvents());
+    EXPECT_EQ(window->GetViewport().x, 0) << "300x400 is exactly 3:4";
+    std::vector<PointerCall> pointer;
+    window->SetPointerHandler([&pointer](WindowPointer t, float x, float y) {
+        pointer.push_back({t, x, y});
+    });
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 800, 400);
+    ASSERT_TRUE(window->PumpEvents());
+    const float dpi = static_cast<float>(window->GetDrawableHeight()) / 400;
+    const WindowViewport v = window->GetViewport();
+    ASSERT_EQ(window->GetDrawableWidth(), static_cast<int>(800 * dpi));
+    EXPECT_EQ(v.width, static_cast<int>(300 * dpi));
+    EXPECT_EQ(v.x, static_cast<int>(250 * dpi));
+    EXPECT_EQ(Screen::Width(), v.width);
+    EXPECT_EQ(Screen::Height(), window->GetDrawableHeight());
+
+    // The centre of the window is the centre of the game's screen, for mouse and finger.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 400;
+    e.button.y = 200;
+    SDL_PushEvent(&e);
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.x = 0.5f;
+    f.tfinger.y = 0.5f;
+    SDL_PushEvent(&f);
+    ASSERT_TRUE(window->PumpEvents());
+    ASSERT_EQ(pointer.size(), 2u);
+    for (const PointerCall& p : pointer) {
+        EXPECT_FLOAT_EQ(p.x, static_cast<float>(v.width) / 2);
+        EXPECT_FLOAT_EQ(p.y, static_cast<float>(v.height) / 2);
+    }
+    window.reset();
+    Screen::SetSize(540, 960);
+}
+
+TEST_F(WindowTest, MinimisingIsToldUntilTheWindowIsRestored) {
+    EXPECT_FALSE(window->IsMinimised());
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(window->PumpEvents());
+    EXPECT_TRUE(window->IsMinimised());
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(window->WaitEvents(1000)) << "an event already queued ends the wait";
+    EXPECT_TRUE(window->IsMinimised()) << "focus alone does not bring it back";
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(window->PumpEvents());
+    EXPECT_FALSE(window->IsMinimised());
 }
 
 TEST_F(WindowTest, ClosingEndsThePump) {
