@@ -16,6 +16,7 @@
 #include "platform/render/RenderScene.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/WorldText.h"
 
 namespace Platform {
 
@@ -77,6 +78,17 @@ void WorldBox(const Matrix4& m, const MeshBounds& b, Vector3& centre, Vector3& h
         std::fabs(m.At(0, 0)) * h.x + std::fabs(m.At(0, 1)) * h.y + std::fabs(m.At(0, 2)) * h.z,
         std::fabs(m.At(1, 0)) * h.x + std::fabs(m.At(1, 1)) * h.y + std::fabs(m.At(1, 2)) * h.z,
         std::fabs(m.At(2, 0)) * h.x + std::fabs(m.At(2, 1)) * h.y + std::fabs(m.At(2, 2)) * h.z};
+}
+
+// The pixel size a label is rasterised at: a step at or above its size on screen,
+// so it stays sharp without a new texture for every small change of distance.
+int LabelPixels(float onScreen) {
+    constexpr int kSteps[] = {8, 12, 16, 20, 24, 32, 40, 48, 64, 80, 96, 128};
+    for (int s : kSteps) {
+        if (static_cast<float>(s) >= onScreen * 0.9f)
+            return s;
+    }
+    return kSteps[std::size(kSteps) - 1];  // nearer than that, it is magnified
 }
 
 Matrix4 WorldMatrix(const Transform& t) {
@@ -150,6 +162,7 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     GraphicsWorld& world = GraphicsWorld::Of(runtime);
     CollectRenderers(world, view);
     CollectRigs(world, view);
+    CollectTexts(world, view);
     UploadInstances();
     DrawOpaque(view);
     DrawShadows(view);
@@ -296,6 +309,50 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
                     {look.bodyWidth * 0.6f * std::fabs(s.x), 0.5f * std::fabs(s.y),
                      look.bodyWidth * 0.6f * std::fabs(s.z)});
         }
+    }
+}
+
+void Renderer::Impl::CollectTexts(GraphicsWorld& world, const FrameView& view) {
+    if (world.texts.Items().empty())
+        return;
+    GpuMesh* quad = Upload(textQuad);
+    if (!quad)
+        return;
+    for (const WorldText* label : world.texts.Items()) {
+        const std::string& s = label->GetText();
+        if (s.empty() || label->GetColor().a <= 0 || !(label->GetSize() > 0))
+            continue;
+        const Transform& t = label->GetTransform();
+        const Matrix4 m = WorldMatrix(t);
+        const Vector3 origin = t.GetPosition();
+        const Vector3 scale = t.GetLossyScale();
+        const float em = label->GetSize() * std::fabs(scale.y);
+        // Before rasterising: a sphere that holds a line of its characters either way.
+        const float reach = label->GetSize() * std::max(std::fabs(scale.x), std::fabs(scale.y)) *
+                            (0.7f * static_cast<float>(s.size()) + 1);
+        if (!SphereVisible(view.planes, origin, reach)) {
+            ++stats.culled;
+            continue;
+        }
+        const float ax = label->GetHorizontalAlignment(), ay = label->GetVerticalAlignment();
+        const int pixels = LabelPixels(view.PixelSize(origin, em));
+        const int align = ax < 0.25f ? 0 : (ax < 0.75f ? 1 : 2);
+        const GlCommon::Texture& tex = text->Get(label->GetFont().path, pixels, s, 0, align);
+        if (!tex.id)
+            continue;
+        // The texture's pixels in the object's units: an em of `size`.
+        const float unit = label->GetSize() / static_cast<float>(pixels);
+        const float w = static_cast<float>(tex.width) * unit;
+        const float h = static_cast<float>(tex.height) * unit;
+        const Matrix4 model = m * Matrix4::TRS({(0.5f - ax) * w, (ay - 0.5f) * h, 0},
+                                               Quaternion::Identity(), {w, h, 1});
+        MeshInstance inst{};
+        CopyMatrix(model, inst.model);
+        CopyColor(label->GetColor(), inst.color);
+        inst.uvScaleOffset[0] = inst.uvScaleOffset[1] = 1;
+        inst.extra[0] = 1;  // unlit: a sign reads the same in shade
+        const Vector3 centre = model.MultiplyPoint3x4(Vector3::Zero());
+        AddInstance(quad, tex.id, inst, true, (centre - view.eye).SqrMagnitude());
     }
 }
 

@@ -138,6 +138,12 @@ bool Renderer::Impl::Init() {
     glBindTexture(GL_TEXTURE_2D, 0);
     textures = std::make_unique<GlCommon::TextureCache>(assetsRoot);
     scratch = std::make_unique<SceneScratch>();
+    // x right, y up, facing -z; the texture's top row at the top.
+    auto quad = std::make_shared<Mesh>();
+    quad->SetGeometry({{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}},
+                      {0, 1, 2, 0, 2, 3}, std::vector<Vector3>(4, Vector3{0, 0, -1}),
+                      {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    textQuad = std::move(quad);
     return true;
 }
 

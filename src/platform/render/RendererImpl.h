@@ -83,6 +83,8 @@ struct Renderer::Impl {
     unsigned instanceBuffer = 0;
     unsigned quadVao = 0, quadVbo = 0, quadInstanceBuffer = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
+    // The unit quad labels in the scene are drawn on (WorldText), both sides showing.
+    std::shared_ptr<const Mesh> textQuad;
 
     std::unique_ptr<SceneScratch> scratch;
     std::vector<UiDrawItem> uiItems;  // the UI's draw list, kept for its capacity
@@ -96,6 +98,7 @@ struct Renderer::Impl {
     void DrawScene(Runtime& runtime);
     void CollectRenderers(GraphicsWorld& world, const FrameView& view);
     void CollectRigs(GraphicsWorld& world, const FrameView& view);
+    void CollectTexts(GraphicsWorld& world, const FrameView& view);
     void AddBlob(const FrameView& view, Vector3 centre, Vector3 half);
     void AddInstance(GpuMesh* mesh, unsigned texture, const MeshInstance& instance,
                      bool transparent, float distance);

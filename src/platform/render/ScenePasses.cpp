@@ -222,9 +222,22 @@ void Renderer::Impl::DrawTransparent() {
     SceneScratch& sc = *scratch;
     const auto& t = sc.transparent;
     std::size_t runStart = 0;
+    const auto found = meshes.find(textQuad.get());
+    const GpuMesh* labels = found == meshes.end() ? nullptr : &found->second;
     for (std::size_t i = 1; i <= t.size(); ++i) {
         if (i == t.size() || !(t[i].key == t[runStart].key)) {
+            // Labels show from both sides and sit on the surface they are written on.
+            const bool label = t[runStart].key.mesh == labels;
+            if (label) {
+                glDisable(GL_CULL_FACE);
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(-1, -2);
+            }
             DrawInstances(t[runStart].key, sc.transparentStart + runStart, i - runStart);
+            if (label) {
+                glDisable(GL_POLYGON_OFFSET_FILL);
+                glEnable(GL_CULL_FACE);
+            }
             runStart = i;
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WorldText.h"
 
 namespace Platform {
 
@@ -180,6 +181,7 @@ void RegisterUiTypes() {
     types.Register<Image>("Image");
     types.Register<Text>("Text");
     types.Register<Button>("Button");
+    types.Register<WorldText>("WorldText");
 
     static bool snapshotExtended = false;
     if (snapshotExtended)

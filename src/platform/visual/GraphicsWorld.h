@@ -1,7 +1,8 @@
 #pragma once
 // GraphicsWorld: the runtime service that knows what there is to draw: the
-// live (active and enabled) cameras, lights, mesh renderers, particle systems
-// and character rigs, in the order they came alive, and the shared graphics
+// live (active and enabled) cameras, lights, mesh renderers, particle systems,
+// character rigs and labels in the scene (WorldText, a UI kind), in the order
+// they came alive, and the shared graphics
 // assets (materials, meshes, rig looks and clip libraries) read from assets/.
 // Components add and remove themselves; the renderer only reads. Headless.
 
@@ -23,6 +24,7 @@ class Material;
 class Mesh;
 class MeshRenderer;
 class ParticleSystem;
+class WorldText;
 struct RigClipLibrary;
 struct RigLook;
 
@@ -54,6 +56,7 @@ public:
     LiveList<MeshRenderer> renderers;
     LiveList<ParticleSystem> particles;
     LiveList<CharacterRig> rigs;
+    LiveList<WorldText> texts;
 
     // Shared assets by assets-relative path; null (with the error recorded in the
     // AssetLibrary) when the file cannot be read or the runtime has no assets.

@@ -10,6 +10,13 @@
 #include <filesystem>
 
 #include "platform/data/AssetLibrary.h"
+#include "platform/data/ProjectSettings.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/visual/CharacterRig.h"
+#include "platform/visual/VisualTypes.h"
 #include "platform/visual/Camera.h"
 #include "platform/visual/Light.h"
 #include "platform/visual/MeshRenderer.h"
@@ -23,6 +30,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIEventSystem.h"
+#include "platform/ui/WorldText.h"
 
 // Mesa's software rasteriser keeps a few allocations past its unload, where the
 // leak checker can no longer name them; leaks of our own drawing code show in
@@ -248,6 +256,120 @@ TEST_F(ScreenshotTest, ThinShapesFarAwayComeOutWhole) {
         }
     }
     EXPECT_EQ(holes, 0);
+}
+
+// Labels in the scene: on a wall, read the right way round, turned with their object, and
+// hidden by what stands in front of them.
+TEST_F(ScreenshotTest, LabelsInTheSceneReadAlongTheirObjectAndHideBehindWalls) {
+    AddCameraAndLight();
+    // A dark wall across the view; its front face at z = 1.9.
+    AddMesh("Wall", PrimitiveType::Box, {0, 1.5f, 2}, {8, 3, 0.2f}, {0.15f, 0.15f, 0.2f});
+    auto label = [&](const char* name, Vector3 at, Vector3 euler, const char* text, Color c,
+                     TextAnchor alignment) -> WorldText& {
+        GameObject& o = runtime->CreateObject(name);
+        o.GetTransform().SetPosition(at);
+        o.GetTransform().SetEulerAngles(euler);
+        WorldText& t = o.AddComponent<WorldText>();
+        t.SetText(text);
+        t.SetSize(0.8f);
+        t.SetColor(c);
+        t.SetAlignment(alignment);
+        return t;
+    };
+    const Vector3 along{-3, 2, 1.89f}, up{2, 1, 1.89f}, behind{0, 1.5f, 2.3f};
+    label("Along", along, {0, 0, 0}, "x32", Color::White(), TextAnchor::MiddleLeft);
+    label("Up", up, {0, 0, 90}, "x8", {0, 1, 0}, TextAnchor::MiddleLeft);
+    label("Behind", behind, {0, 0, 0}, "x16", Color::White(), TextAnchor::MiddleCenter);
+    Png png = RenderShot();
+    ASSERT_TRUE(png.Ok());
+    const Camera& cam = *Camera::Main();
+    // Pixels of a colour in a rectangle of the screen, offset from a world point's place.
+    auto count = [&](Vector3 world, int x0, int y0, int x1, int y1, auto isColour) {
+        const Vector3 p = cam.WorldToScreenPoint(world);
+        int n = 0;
+        for (int y = static_cast<int>(p.y) + y0; y < static_cast<int>(p.y) + y1; ++y) {
+            for (int x = static_cast<int>(p.x) + x0; x < static_cast<int>(p.x) + x1; ++x) {
+                if (x >= 0 && y >= 0 && x < png.Width() && y < png.Height())
+                    n += isColour(png.At(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    auto white = [](Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    auto green = [](Rgb c) { return c.g > 200 && c.r < 60 && c.b < 60; };
+    // Left-aligned on its origin, reading to the right: all of it right of the origin.
+    EXPECT_GT(count(along, 4, -40, 160, 40, white), 300);
+    EXPECT_EQ(count(along, -120, -40, -4, 40, white), 0);
+    // Turned a quarter about its forward axis, it reads upwards.
+    EXPECT_GT(count(up, -40, -140, 40, -4, green), 200);
+    EXPECT_EQ(count(up, -40, 4, 40, 120, green), 0);
+    // Behind the wall: nothing shows.
+    EXPECT_EQ(count(behind, -80, -40, 80, 40, white), 0);
+    // Unlit in its own colour, the glyphs' insides are as white as the colour says.
+    int brightest = 0;
+    count(along, 4, -40, 160, 40, [&](Rgb c) {
+        brightest = std::max(brightest, c.g);
+        return false;
+    });
+    EXPECT_GT(brightest, 245);
+}
+
+// The sample scene of tests/platform/render/samples/scene-pieces: a ragdoll (a rig left to
+// physics, its parts held by joints) thrown at a wall with a label on it.
+TEST_F(ScreenshotTest, TheSampleRagdollTumblesAgainstALabelledWall) {
+    const std::filesystem::path sample = std::filesystem::path(ROADGUARD_ASSETS_DIR) / ".." /
+                                         "tests" / "platform" / "render" / "samples" /
+                                         "scene-pieces";
+    RegisterPhysicsTypes();
+    RegisterVisualTypes();
+    RegisterUiTypes();
+    runtime.reset();
+    runtime = std::make_unique<Runtime>();
+    AssetLibrary& assets = runtime->SetService(std::make_unique<AssetLibrary>(sample));
+    assets.LoadProjectSettings();
+    InstallPhysics(*runtime);
+    service = InstallRenderer(*runtime, *window, {.assetsRoot = sample, .fontPath = {}});
+    ASSERT_NE(service, nullptr);
+    UseAssetLibraryForScenes(*runtime, assets);
+    runtime->LoadSceneNow("Game");
+    ASSERT_TRUE(assets.GetErrors().empty()) << assets.GetErrors().front().ToString();
+
+    GameObject* ragdoll = runtime->GetActiveScene().FindByPath("/Ragdoll");
+    ASSERT_NE(ragdoll, nullptr);
+    std::vector<Joint*> joints;
+    ragdoll->GetComponentsInChildren(joints);
+    ASSERT_EQ(joints.size(), 6u);
+    for (int i = 0; i < 90; ++i)
+        runtime->Frame(1.0f / 60);
+    Png png = RenderShot();
+    ASSERT_TRUE(png.Ok());
+
+    // It flew to the wall and lies there in one piece.
+    const CharacterRig& rig = *ragdoll->GetComponent<CharacterRig>();
+    const Vector3 body = rig.GetPartTransform(RigPartId::Body)->GetPosition();
+    EXPECT_GT(body.z, 3.0f);
+    EXPECT_LT(body.z, 4.9f) << "stopped by the wall";
+    EXPECT_LT(body.y, 0.6f) << "fallen";
+    for (const Joint* j : joints) {
+        EXPECT_TRUE(j->IsLinked()) << j->GetTransform().GetPath();
+        EXPECT_LT((j->GetWorldAnchor() - j->GetConnectedWorldAnchor()).Magnitude(), 0.05f)
+            << j->GetTransform().GetPath();
+    }
+    const Camera& cam = *Camera::Main();
+    // Its head shows where its object is (skin colour, lit).
+    const Vector3 head = cam.WorldToScreenPoint(
+        rig.GetPartTransform(RigPartId::Head)->TransformPoint({0, 0.19f, 0}));
+    const Rgb skin = png.At(static_cast<int>(head.x), static_cast<int>(head.y));
+    EXPECT_GT(skin.r, 150);
+    EXPECT_GT(skin.r, skin.b + 40);
+    // The wall's label reads over the wall.
+    const Vector3 label = cam.WorldToScreenPoint({0, 1.45f, 4.84f});
+    int white = 0;
+    for (int x = static_cast<int>(label.x) - 60; x < static_cast<int>(label.x) + 60; ++x) {
+        const Rgb c = png.At(x, static_cast<int>(label.y));
+        white += c.r > 220 && c.g > 220 && c.b > 220 ? 1 : 0;
+    }
+    EXPECT_GT(white, 10);
 }
 
 TEST_F(ScreenshotTest, PanelWithALabelAndFilledImagesOverTheScene) {

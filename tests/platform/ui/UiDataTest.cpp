@@ -16,6 +16,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIEventSystem.h"
+#include "platform/ui/WorldText.h"
+#include "platform/visual/GraphicsWorld.h"
 
 namespace Platform {
 namespace {
@@ -149,6 +151,53 @@ TEST_F(UiDataTest, BadUiValuesAreLoadErrorsWithTheirPath) {
     EXPECT_TRUE(has("alignment", "out of range 0..8"));
     // The rest still loads.
     EXPECT_NE(runtime_.GetActiveScene().FindByPath("/Canvas/Label")->GetComponent<Text>(), nullptr);
+}
+
+TEST_F(UiDataTest, ALabelInTheSceneLoadsShowsInSnapshotsAndIsListedWhileLive) {
+    WriteScene(R"({"objects": [
+      {"name": "Wall", "position": [0, 1, 40], "children": [
+        {"name": "Multiplier", "position": [0, 0, -0.26], "components": [
+          {"type": "WorldText", "text": "x8", "size": 1.5, "color": "#ffcc00",
+           "alignment": "LowerRight"}]}]},
+      {"name": "Broken", "components": [
+          {"type": "WorldText", "alignment": "Sideways", "size": "big"}]}]})");
+    library_->SetQuiet(true);
+    runtime_.LoadSceneNow("Game");
+    std::vector<std::string> errors;
+    for (const LoadError& e : library_->GetErrors())
+        errors.push_back(e.jsonPath + ": " + e.message);
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "/objects/1/components/0/alignment: expected one of \"UpperLeft\", "
+                          "\"UpperCenter\", \"UpperRight\", \"MiddleLeft\", \"MiddleCenter\", "
+                          "\"MiddleRight\", \"LowerLeft\", \"LowerCenter\", \"LowerRight\", "
+                          "found the text \"Sideways\"",
+                          "/objects/1/components/0/size: expected a number, found the text "
+                          "\"big\""}));
+    GameObject* wall = runtime_.GetActiveScene().FindByPath("/Wall");
+    const WorldText* text =
+        runtime_.GetActiveScene().FindByPath("/Wall/Multiplier")->GetComponent<WorldText>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "x8");
+    EXPECT_FLOAT_EQ(text->GetSize(), 1.5f);
+    EXPECT_FLOAT_EQ(text->GetHorizontalAlignment(), 1.0f);
+    EXPECT_FLOAT_EQ(text->GetVerticalAlignment(), 1.0f);
+
+    int seen = 0;
+    const Json snapshot = Snapshot::Take(runtime_);
+    for (const Json& o : snapshot["objects"]) {
+        if (o["path"] != "/Wall/Multiplier")
+            continue;
+        ++seen;
+        EXPECT_FALSE(o.contains("screenRect")) << "in the scene, not on the canvas";
+        EXPECT_EQ(o["components"][0]["fields"]["alignment"], "LowerRight");
+        EXPECT_EQ(o["components"][0]["fields"]["text"], "x8");
+    }
+    EXPECT_EQ(seen, 1);
+    // Drawn while live: a broken wall hides its label.
+    const auto& live = GraphicsWorld::Of(runtime_).texts.Items();
+    EXPECT_EQ(std::count(live.begin(), live.end(), text), 1);
+    wall->SetActive(false);
+    EXPECT_EQ(std::count(live.begin(), live.end(), text), 0);
 }
 
 }  // namespace
