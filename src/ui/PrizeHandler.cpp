@@ -30,8 +30,10 @@ void PrizeHandler::Start() {
     if (!prizeRule)
         return;
     UIManager* ui = UIManager::Get();
+    // A success panel the data names but lacks was reported at load; without it
+    // the meter has nowhere to go, and a won level shows the plain panel.
     Platform::CanvasGroup* success = ui ? ui->GetPanel().success.Get() : nullptr;
-    if (!Platform::CheckPresent(success, "UIManager's success panel"))
+    if (!success)
         return;
     crntOne = Platform::Instantiate(prizeCanvasTemplate, &success->GetTransform());
     if (PrizeCanvas* canvas = crntOne.Get())
@@ -43,9 +45,11 @@ PrizeCanvas* PrizeHandler::GetCanvas() const {
 }
 
 void PrizeHandler::ShowPrizeProcess() {
-    if (crntOne && prizeRule) {
-        if (PrizeRule::Prize* prize = prizeRule->GetCurrentRule()) {
-            AnimatePrize(*prize);
+    PrizeCanvas* canvas = crntOne.Get();
+    PrizeRule* rule = prizeRule.Get();
+    if (canvas && rule) {
+        if (PrizeRule::Prize* prize = rule->GetCurrentRule()) {
+            AnimatePrize(*rule, *prize, *canvas);
             return;
         }
     }
@@ -53,9 +57,9 @@ void PrizeHandler::ShowPrizeProcess() {
         ui->OnSuccess(false);
 }
 
-void PrizeHandler::AnimatePrize(PrizeRule::Prize& prize) {
-    shownPrize = prizeRule->IndexOf(prize);
-    PrizeCanvas& canvas = *crntOne;
+void PrizeHandler::AnimatePrize(const PrizeRule& rule, PrizeRule::Prize& prize,
+                                PrizeCanvas& canvas) {
+    shownPrize = rule.IndexOf(prize);
     if (Platform::Image* bg = canvas.img_prizeBg.Get())
         bg->SetSprite(prize.sprite);
     if (Platform::Image* visible = canvas.img_prizeVisible.Get()) {

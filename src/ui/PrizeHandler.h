@@ -33,7 +33,8 @@ public:
     [[nodiscard]] int GetShownPrize() const { return shownPrize; }
 
 private:
-    void AnimatePrize(PrizeRule::Prize& prize);
+    // Shows `prize` of `rule` filling up in `canvas` (the clone in use).
+    void AnimatePrize(const PrizeRule& rule, PrizeRule::Prize& prize, PrizeCanvas& canvas);
 
     Platform::TemplateRef<PrizeCanvas> prizeCanvasTemplate;
     Platform::Ref<PrizeRule> prizeRule;  // unset: no meter is ever shown

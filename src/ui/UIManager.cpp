@@ -102,10 +102,11 @@ void UIManager::OnFail() {
 }
 
 void UIManager::OnSuccess(bool hasPrize) {
-    if (hasPrize) {
+    // A scene without the prize handler still shows that the level is won.
+    PrizeHandler* prizes = hasPrize ? PrizeHandler::Get() : nullptr;
+    if (prizes) {
         SetObjectActive(btn.nextLevel, false);
-        if (PrizeHandler* prizes = PrizeHandler::Get())
-            prizes->ShowPrizeProcess();
+        prizes->ShowPrizeProcess();
         return;
     }
     SetObjectActive(btn.nextLevel, true);
@@ -183,12 +184,14 @@ void UIManager::OnPrizeShow(float percentage, PrizeCanvas* prizeCanvas) {
     const Ref<UIManager> self = this;
     DelayedAction(
         [self, percentage, canvas] {
-            if (PrizeCanvas* c = canvas.Get()) {
-                self->AnimatePrize(percentage, c).OnComplete([self, percentage, canvas] {
-                    if (UIManager* ui = self.Get())
-                        ui->OnPrizeFilled(percentage, canvas.Get());
-                });
-            }
+            UIManager* ui = self.Get();
+            PrizeCanvas* c = canvas.Get();
+            if (!ui || !c)
+                return;
+            ui->AnimatePrize(percentage, c).OnComplete([self, percentage, canvas] {
+                if (UIManager* filled = self.Get())
+                    filled->OnPrizeFilled(percentage, canvas.Get());
+            });
         },
         2 * kFade)
         .Execute(*this);

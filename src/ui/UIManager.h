@@ -75,8 +75,8 @@ public:
     void OnGameStarted();
     void OnFail();
     // Won: with the prize meter (true) the prize flow brings in the success
-    // panel itself; without it (false) the success panel and its next-level
-    // button come at once.
+    // panel itself; without it (false), or in a scene without the prize
+    // handler, the success panel and its next-level button come at once.
     void OnSuccess(bool hasPrize = true);
     // Brings in the success panel and, after 0.4 s, fills the meter.
     void OnPrizeShow(float percentage, PrizeCanvas* prizeCanvas);

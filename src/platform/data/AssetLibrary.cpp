@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "platform/data/ProjectSettings.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/log/Log.h"
+#include "platform/scene/MissingReference.h"
 
 namespace Platform {
 
@@ -94,6 +96,10 @@ void UseAssetLibraryForScenes(Runtime& runtime, AssetLibrary& assets,
         const auto it = variants.find(scene.GetName());
         const std::string& file = it == variants.end() ? scene.GetName() : it->second;
         if (auto t = assets.LoadScene(file)) {
+            // The load error named each required type the scene lacks; the calls
+            // that skip it need not say so again.
+            for (const TypeInfo* missing : t->missingTypes)
+                NoteReported(missing->name);
             InstantiateTemplate(*t, nullptr);
         } else {
             Log::Error("scene '{}' could not be loaded from scenes/{}.json; it stays empty",

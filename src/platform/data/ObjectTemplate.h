@@ -58,6 +58,10 @@ class ObjectTemplate {
 public:
     std::string file;  // relative to assets/
     std::vector<ObjectDesc> roots;
+    // Scene files only: the single-instance types its "requires" lists, and those
+    // of them the file lacks (each one a load error; see SceneRequirements.h).
+    std::vector<const TypeInfo*> requiredTypes;
+    std::vector<const TypeInfo*> missingTypes;
 
     [[nodiscard]] const ObjectDesc& GetRoot() const { return roots.front(); }
 };

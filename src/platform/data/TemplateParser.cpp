@@ -13,6 +13,7 @@
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/data/Reflect.h"
+#include "platform/data/SceneRequirements.h"
 #include "platform/data/TemplatePaths.h"
 
 namespace Platform {
@@ -395,9 +396,10 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::Parse(const std::string& pat
             }
         }
         for (const auto& [key, value] : doc->items()) {
-            if (key != "objects") {
+            if (key != "objects" && key != "requires") {
                 ReadContext::PathScope k(parser, key);
-                parser.Error("unknown key '" + key + "' (a scene file holds \"objects\")");
+                parser.Error("unknown key '" + key +
+                             "' (a scene file holds \"objects\" and \"requires\")");
             }
         }
     } else {
@@ -416,6 +418,10 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::Parse(const std::string& pat
         parser.ParseContents(*doc, t->roots[0]);
     }
     parser.CheckDeferredReferences();
+    if (isScene) {
+        if (const auto it = doc->find("requires"); it != doc->end())
+            detail::ReadSceneRequirements(*it, *t, errors);
+    }
     loading_.pop_back();
     for (LoadError& e : errors)
         AddError(std::move(e));

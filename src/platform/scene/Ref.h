@@ -2,6 +2,11 @@
 // Ref<T>: a weak handle to a game object or component. It reads as null once
 // its target is destroyed (destruction happens at the end of the frame in
 // which Destroy was called), so holding one across frames is always safe.
+//
+// Read a reference through Get() and test the pointer: a field filled from data
+// is empty when the scene is broken, and the game skips what needs it. The
+// dereferencing operators assert a live target; they are for tests and for code
+// that has itself just set the reference, never for a field the data fills.
 
 #include <cassert>
 #include <type_traits>
