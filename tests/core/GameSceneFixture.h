@@ -89,7 +89,9 @@ protected:
         Platform::InstallAnimation(rt);
         Platform::UseAssetLibraryForScenes(rt, *assets_);
         rt.LoadSceneNow("Game");
-        ASSERT_TRUE(assets_->GetErrors().empty()) << assets_->GetErrors().front().ToString();
+        if (!allowLoadErrors) {
+            ASSERT_TRUE(assets_->GetErrors().empty()) << assets_->GetErrors().front().ToString();
+        }
         Frame();
     }
 
@@ -148,7 +150,8 @@ protected:
     int screenWidth = 540;
     int screenHeight = 960;
     std::vector<std::pair<std::string, int>> presetSave;
-    fs::path savePath;  // empty: the save lives in memory
+    fs::path savePath;             // empty: the save lives in memory
+    bool allowLoadErrors = false;  // a test of broken data sets it before Load
 
     fs::path tempAssets_;
     std::unique_ptr<Platform::Runtime> runtime_;

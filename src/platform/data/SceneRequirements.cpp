@@ -27,9 +27,8 @@ void CountComponents(const ObjectDesc& d, std::unordered_map<const TypeInfo*, in
 
 void ReadSceneRequirements(const Json& list, ObjectTemplate& t, LoadErrors& errors) {
     if (!list.is_array()) {
-        errors.push_back(
-            {t.file, "/requires", "expected a list of component type names, found " +
-                                      DescribeJson(list)});
+        errors.push_back({t.file, "/requires",
+                          "expected a list of component type names, found " + DescribeJson(list)});
         return;
     }
     std::unordered_map<const TypeInfo*, int> counts;
@@ -59,7 +58,8 @@ void ReadSceneRequirements(const Json& list, ObjectTemplate& t, LoadErrors& erro
         const int count = it == counts.end() ? 0 : it->second;
         if (count == 0) {
             t.missingTypes.push_back(type);
-            errors.push_back({t.file, jsonPath, "the scene has no " + name + ", which it requires"});
+            errors.push_back(
+                {t.file, jsonPath, "the scene has no " + name + ", which it requires"});
         } else if (count > 1) {
             // Only the last one created would be reached; the others' data would go unused.
             errors.push_back({t.file, jsonPath,

@@ -6,7 +6,10 @@
 #include "TestTypes.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/ProjectSettings.h"
+#include "platform/data/TypeInfo.h"
 #include "platform/data/Validate.h"
+#include "platform/log/Log.h"
+#include "platform/scene/MissingReference.h"
 
 namespace Platform {
 namespace {
@@ -84,6 +87,21 @@ const BrokenCase kCases[] = {
     {"RequiredFieldEmpty",
      R"({"objects": [{"name": "A", "components": [{"type": "Named", "id": ""}]}]})",
      "/objects/0/components/0/id", "expected a text that is not empty, found \"\""},
+    {"RequiredTypeMissing", R"({"requires": ["Marker"], "objects": [{"name": "A"}]})",
+     "/requires/0", "the scene has no Marker, which it requires"},
+    {"RequiredTypeTwice",
+     R"({"requires": ["Marker"], "objects": [{"name": "A", "components": [{"type": "Marker"}]},
+         {"name": "B", "template": "templates/m.json"}]})",
+     "/requires/0", "has 2 Marker components"},
+    {"RequiredTypeUnknown", R"({"requires": ["Markr"], "objects": []})", "/requires/0",
+     "unknown component type 'Markr'"},
+    {"RequiredTypeListedTwice",
+     R"({"requires": ["Mover", "Mover"], "objects": [{"name": "A", "components": [{"type": "Mover"}]}]})",
+     "/requires/1", "listed twice"},
+    {"RequiresNotAList", R"({"requires": "Marker", "objects": []})", "/requires",
+     "expected a list of component type names"},
+    {"RequiredTypeNotAName", R"({"requires": [3], "objects": []})", "/requires/0",
+     "expected a component type name"},
 };
 
 class DataErrorTest : public ::testing::TestWithParam<BrokenCase> {};
@@ -92,6 +110,9 @@ TEST_P(DataErrorTest, NamesFileAndJsonPath) {
     Testing::RegisterTestTypes();
     TempAssets assets;
     assets.Write("templates/t.json", R"({"name": "T", "components": [{"type": "Mover"}]})");
+    assets.Write(
+        "templates/m.json",
+        R"({"name": "M", "children": [{"name": "C", "components": [{"type": "Marker"}]}]})");
     assets.Write("scenes/Game.json", GetParam().scene);
     AssetLibrary library(assets.Root());
     library.SetQuiet(true);
@@ -178,6 +199,47 @@ TEST(DataErrorRecoveryTest, BrokenFieldIsSkippedAndTheRestLoads) {
     EXPECT_FLOAT_EQ(mover->speed, 1) << "the default stays where the data is wrong";
     EXPECT_EQ(mover->count, 3);
     EXPECT_NE(runtime.GetActiveScene().FindByPath("B"), nullptr);
+}
+
+TEST(SceneRequirementsTest, ATypeInsideATemplateInstanceCounts) {
+    Testing::RegisterTestTypes();
+    TempAssets assets;
+    assets.Write("templates/t.json", R"({"name": "T", "children": [
+        {"name": "C", "components": [{"type": "Marker"}]}]})");
+    assets.Write("scenes/Game.json",
+                 R"({"requires": ["Marker"], "objects": [{"template": "templates/t.json"}]})");
+    AssetLibrary library(assets.Root());
+    library.SetQuiet(true);
+    const LoadErrors errors = ValidateAssets(library);
+    EXPECT_TRUE(errors.empty()) << errors.front().ToString();
+    const auto scene = library.LoadScene("Game");
+    ASSERT_EQ(scene->requiredTypes.size(), 1u);
+    EXPECT_EQ(scene->requiredTypes[0]->name, "Marker");
+}
+
+TEST(SceneRequirementsTest, AMissingTypeIsLoggedAtLoadAndNotAgainByTheCallsThatSkipIt) {
+    Testing::RegisterTestTypes();
+    TempAssets assets;
+    assets.Write("scenes/Game.json", R"({"requires": ["Marker"], "objects": [{"name": "A"}]})");
+    std::vector<std::string> lines;
+    Log::SetCapture([&lines](Log::Level level, std::string_view line) {
+        if (level == Log::Level::Error)
+            lines.emplace_back(line);
+    });
+    Runtime runtime;
+    AssetLibrary& library = runtime.SetService(std::make_unique<AssetLibrary>(assets.Root()));
+    UseAssetLibraryForScenes(runtime, library);
+    for (int load = 0; load < 2; ++load) {
+        runtime.LoadScene("Game");
+        runtime.Frame(0.02f);
+        ReportMissing("Marker");
+    }
+    ReportMissing("Mover");
+    Log::SetCapture(nullptr);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "scenes/Game.json: /requires/0: the scene has no Marker, which it requires",
+                  "Mover is missing from the scene; calls to it are skipped"}));
 }
 
 TEST(DataErrorRecoveryTest, TemplateThatIncludesItselfIsAnError) {
