@@ -8,6 +8,8 @@
 #include "core/CoreTypes.h"
 #include "finale/FinaleTypes.h"
 #include "input/InputTypes.h"
+#include "girl/GirlTypes.h"
+#include "mobs/MobsTypes.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/visual/VisualTypes.h"
 #include "platform/input/PointerInput.h"
@@ -55,6 +57,8 @@ void RegisterAllTypes() {
     Game::RegisterCoreTypes();
     Game::RegisterPlayerTypes();
     Game::RegisterInputTypes();
+    Game::RegisterMobsTypes();
+    Game::RegisterGirlTypes();
     Game::RegisterFinaleTypes();
     Game::RegisterUiTypes();
     Game::RegisterServicesTypes();
