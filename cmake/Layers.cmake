@@ -33,6 +33,10 @@ set(ROADGUARD_GAME_CALLS
   girl>mobs      # the girl's finish stands the mobs down (EnemyManager::MobLose)
   girl>player    # the girl's loss and finish hand over to the boy (PlayerController)
   girl>finale    # the girl's loss and finish move the camera and play the particles
+  core>girl      # the intro walks the girl in and starts her (GirlBehaviour::OnGameStarted)
+  finale>girl    # the camera follows the girl, then her GirlTarget marker
+  player>girl    # the steering target stays ahead of the girl; the boy's fall makes her cry
+  player>mobs    # the boy's loss makes the mobs win (EnemyManager::MobWon)
   components>core  # PoolManager is a Singleton
 )
 

@@ -67,14 +67,6 @@ void RegisterAllTypes() {
 
 bool InstallPlatformServices(GameHost& host) {
     const Options& o = host.GetOptions();
-    // Flags whose services have not been built into this binary are refused, not ignored.
-    const std::pair<bool, const char*> unavailable[] = {{o.autoplay, "--autoplay"}};
-    for (const auto& [used, flag] : unavailable) {
-        if (used) {
-            Platform::Log::Error("{} is not available in this build yet", flag);
-            return false;
-        }
-    }
     Platform::Runtime& runtime = host.GetRuntime();
     const std::filesystem::path save =
         o.savePath.empty() ? Platform::DefaultSavePath() : std::filesystem::path(o.savePath);

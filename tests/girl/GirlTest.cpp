@@ -142,11 +142,13 @@ TEST_F(GirlTest, TheFinishRunsInOrderAndCompletesTheLevelOnce) {
     EXPECT_EQ(girl->DescribeOnMove(), (List{"Move", "HandleLevelEnd"}));
     EXPECT_FALSE(Playing("/World/Sparkles"));
 
-    world.RunFor(1.02);
-    EXPECT_TRUE(Playing("/World/Sparkles")) << "1 s into the finish";
-    EXPECT_FALSE(Playing("/World/Confetti"));
+    world.RunFor(0.98);
     const Platform::Transform& view = world.Find("/World/Main Camera")->GetTransform();
     EXPECT_NEAR(view.GetEulerAngles().x, 36.0f, 0.5f) << "the finish view";
+    EXPECT_FALSE(Playing("/World/Sparkles"));
+    world.RunFor(0.04);
+    EXPECT_TRUE(Playing("/World/Sparkles")) << "1 s into the finish";
+    EXPECT_FALSE(Playing("/World/Confetti"));
 
     const Vector3 scale = girl->GetTransform().GetLocalScale();
     while (girl->GetAnimState() != Anim::FinishPose && world.Time() < finishAt + 10)
