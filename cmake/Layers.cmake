@@ -25,7 +25,18 @@ set(ROADGUARD_GAME_CALLS
   input>player   # a drag, press and release reach PlayerController (OnMoveTarget, OnTouchBegin/End)
   input>finale   # the drag's ground point is taken relative to CameraController's position
   input>ui       # Initialize brings in the main menu; the joystick lights UIManager's highlights
-  finale>core    # the camera follows only while GameManager::CanStart
+  finale>core    # the camera follows while GameManager::CanStart; the boss completes the level
+  mobs>core      # a mob's speed on activation (Configs::Enemy)
+  mobs>girl      # an activated mob walks at GirlBehaviour::I
+  mobs>player    # the boy's shove and push direction, his escape point, a diamond a mob collects
+  girl>core      # the girl's contact check reads CanStart; she fails and completes the level
+  girl>mobs      # the girl's finish stands the mobs down (EnemyManager::MobLose)
+  girl>player    # the girl's loss and finish hand over to the boy (PlayerController)
+  girl>finale    # the girl's loss and finish move the camera and play the particles
+  core>girl      # the intro walks the girl in and starts her (GirlBehaviour::OnGameStarted)
+  finale>girl    # the camera follows the girl, then her GirlTarget marker
+  player>girl    # the steering target stays ahead of the girl; the boy's fall makes her cry
+  player>mobs    # the boy's loss makes the mobs win (EnemyManager::MobWon)
   components>core  # PoolManager is a Singleton
 )
 

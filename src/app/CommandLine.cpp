@@ -82,14 +82,16 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                    "play scenes/NAME.json as the game scene, at every reload too "
                    "(GameJoystick: the on-screen joystick)")
         ->check(SceneName());
-    cli.add_flag("--autoplay", o.autoplay, "the built-in bot presses play and plays");
+    auto* autoplay =
+        cli.add_flag("--autoplay", o.autoplay, "the built-in bot presses play and plays");
     cli.add_option("--levels", o.maxLevels, "stop after K ended levels")
         ->check(CLI::PositiveNumber);
     cli.add_option("--max-seconds", o.maxSeconds, "stop after T seconds of game time")
         ->check(FiniteIn(0, kMaxGameSeconds, false));
     cli.add_option("--input", o.inputFile,
                    "replay a recording from FILE: pointer events (JSON lines: t, type, x, y) "
-                   "and recorded frames");
+                   "and recorded frames")
+        ->excludes(autoplay);
     cli.add_option("--record", o.recordFile,
                    "record play to FILE: pointer events, frame times, resizes");
     cli.add_option("--report", o.reportFile, "write a JSON report of the run to FILE");

@@ -61,6 +61,10 @@ bool GameHost::Setup() {
     runtime_->GetClock().fixedDeltaTime = Platform::ProjectSettings::Current().GetFixedStep();
     if (!InstallPlatformServices(*this))
         return false;
+    if (options_.autoplay) {
+        if (auto* pointer = runtime_->GetService<Platform::PointerInput>())
+            bot_ = std::make_unique<AutoplayBot>(*runtime_, *pointer);
+    }
     if (auto* analytics = runtime_->GetService<Platform::Analytics>()) {
         (void)analytics->Subscribe(
             [this](const Platform::AnalyticsEvent& e) { report_.OnAnalytics(e, GetGameTime()); });
@@ -107,6 +111,8 @@ bool GameHost::ApplyLevelOptions() {
 void GameHost::RunFrame(float frameTime) {
     frameTime = StartFrame(frameTime);
     const auto before = std::chrono::steady_clock::now();
+    if (bot_)
+        bot_->BeforeFrame();
     runtime_->Frame(frameTime);
     report_.AddFrame(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/AutoplayBot.h"
 #include "app/Options.h"
 #include "app/RunReport.h"
 #include "platform/input/RecordedFrame.h"
@@ -61,6 +62,7 @@ private:
     Options options_;
     std::unique_ptr<Platform::Runtime> runtime_;
     Platform::AssetLibrary* assets_ = nullptr;  // owned by the runtime as a service
+    std::unique_ptr<AutoplayBot> bot_;          // --autoplay: plays through the pointer
     RunReport report_;
     bool dumped_ = false;
     bool replaysFrames_ = false;  // the --input file has recorded frames

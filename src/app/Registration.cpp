@@ -8,6 +8,8 @@
 #include "core/CoreTypes.h"
 #include "finale/FinaleTypes.h"
 #include "input/InputTypes.h"
+#include "girl/GirlTypes.h"
+#include "mobs/MobsTypes.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/visual/VisualTypes.h"
 #include "platform/input/PointerInput.h"
@@ -55,6 +57,8 @@ void RegisterAllTypes() {
     Game::RegisterCoreTypes();
     Game::RegisterPlayerTypes();
     Game::RegisterInputTypes();
+    Game::RegisterMobsTypes();
+    Game::RegisterGirlTypes();
     Game::RegisterFinaleTypes();
     Game::RegisterUiTypes();
     Game::RegisterServicesTypes();
@@ -63,14 +67,6 @@ void RegisterAllTypes() {
 
 bool InstallPlatformServices(GameHost& host) {
     const Options& o = host.GetOptions();
-    // Flags whose services have not been built into this binary are refused, not ignored.
-    const std::pair<bool, const char*> unavailable[] = {{o.autoplay, "--autoplay"}};
-    for (const auto& [used, flag] : unavailable) {
-        if (used) {
-            Platform::Log::Error("{} is not available in this build yet", flag);
-            return false;
-        }
-    }
     Platform::Runtime& runtime = host.GetRuntime();
     const std::filesystem::path save =
         o.savePath.empty() ? Platform::DefaultSavePath() : std::filesystem::path(o.savePath);

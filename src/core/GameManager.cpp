@@ -9,6 +9,7 @@
 #include "platform/device/Analytics.h"
 #include "platform/tween/Tweens.h"
 #include "finale/CameraController.h"
+#include "girl/GirlBehaviour.h"
 #include "input/TouchHandler.h"
 #include "player/PlayerAnimationHandler.h"
 #include "player/PlayerController.h"
@@ -20,17 +21,6 @@ namespace {
 
 Platform::Analytics* GetAnalytics() {
     return Platform::Runtime::Current().GetService<Platform::Analytics>();
-}
-
-// The first active object of the level scene with `tag`. The intro moves the
-// object tagged "Girl"; it moves GirlBehaviour::I's object once that component exists.
-Platform::Transform* FindTagged(std::string_view tag) {
-    for (const auto& o : Platform::Runtime::Current().GetActiveScene().GetObjects()) {
-        if (o->CompareTag(tag) && o->IsActiveInHierarchy() && !o->IsBeingDestroyed())
-            return &o->GetTransform();
-    }
-    Platform::Log::Error("the intro found no active object tagged '{}' in the scene", tag);
-    return nullptr;
 }
 
 }  // namespace
@@ -54,17 +44,25 @@ void GameManager::OnStartGame() {
 }
 
 void GameManager::PlayCinematic() {
-    // SEAM(girl): GirlBehaviour::I->PlayWalkAnimation();
-    if (PlayerController* player = PlayerController::Get()) {
+    GirlBehaviour* girl = GirlBehaviour::Get();
+    if (girl)
+        girl->PlayWalkAnimation();
+    PlayerController* player = PlayerController::Get();
+    if (player) {
         if (auto* animation = player->GetAnimationHandler())
             animation->PlayWalkAnimation();
         Platform::Tweens::MoveZ(player->GetTransform(), PlayerIntroZ, IntroDuration)
             .SetEase(Platform::Ease::Linear);
     }
     // Both tweens end on the same frame; only the girl's carries the completion.
-    if (Platform::Transform* girl = FindTagged("Girl")) {
-        Platform::Tweens::MoveZ(*girl, GirlIntroZ, IntroDuration)
+    if (girl) {
+        Platform::Tweens::MoveZ(girl->GetTransform(), GirlIntroZ, IntroDuration)
             .SetEase(Platform::Ease::Linear)
+            .OnComplete(&GameManager::OnCinematicComplete);
+    } else if (player) {
+        // A level without its girl is broken data (logged); it still starts to play.
+        Platform::Tweens::To(
+            player->GetTransform(), [] { return 0.0f; }, [](float) {}, 1.0f, IntroDuration)
             .OnComplete(&GameManager::OnCinematicComplete);
     }
 }
@@ -74,7 +72,8 @@ void GameManager::OnCinematicComplete() {
         touch->OnGameStarted();
     if (PlayerController* player = PlayerController::Get())
         player->OnGameStarted();
-    // SEAM(girl): GirlBehaviour::I->OnGameStarted();
+    if (GirlBehaviour* girl = GirlBehaviour::Get())
+        girl->OnGameStarted();
     if (CameraController* camera = CameraController::Get())
         camera->OnGameStarted();
     IsRunning = true;

@@ -1,6 +1,8 @@
 #include "finale/CameraController.h"
 
 #include "core/GameManager.h"
+#include "girl/GirlBehaviour.h"
+#include "girl/GirlTarget.h"
 #include "platform/data/Reflect.h"
 #include "platform/math/Mathf.h"
 #include "platform/scene/Runtime.h"
@@ -12,19 +14,18 @@ using Platform::Vector3;
 
 namespace {
 
-// The level's girl. SEAM(girl): the first GirlBehaviour in the scene; until the
-// girl's component exists, the first active object tagged "Girl" stands for her.
+// The level's girl: the first GirlBehaviour in the scene.
 Platform::Transform* FindGirl() {
-    for (const auto& o : Platform::Runtime::Current().GetActiveScene().GetObjects()) {
-        if (o->CompareTag("Girl") && o->IsActiveInHierarchy() && !o->IsBeingDestroyed())
-            return &o->GetTransform();
-    }
-    return nullptr;
+    auto* girl = Platform::FindObjectOfType<GirlBehaviour>();
+    return girl ? &girl->GetTransform() : nullptr;
 }
 
-// What is followed during play. SEAM(girl): the first GirlTarget in the scene;
-// until the girl's marker exists, the girl herself.
+// What is followed during play: the first GirlTarget in the scene. A level
+// without the marker is broken data (logged once); the girl herself stands in.
 Platform::Transform* FindGirlTarget() {
+    if (auto* marker = Platform::FindObjectOfType<Game::Scripts::Game::Girl::GirlTarget>())
+        return &marker->GetTransform();
+    Platform::ReportMissing("GirlTarget");
     return FindGirl();
 }
 

@@ -1,5 +1,6 @@
 #include "player/PlayerController.h"
 
+#include "mobs/EnemyManager.h"
 #include "platform/data/Reflect.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -100,7 +101,9 @@ float PlayerController::GetMoveSpeedForForce() const {
 }
 
 void PlayerController::OnLose() {
-    // SEAM(mobs): EnemyManager::Get()->MobWon(); the mobs run off before the boy stops.
+    // The mobs run off before the boy stops.
+    if (EnemyManager* enemies = EnemyManager::Get())
+        enemies->MobWon();
     if (auto* animation = GetAnimationHandler()) {
         animation->PlayIdleAnimation();
         animation->SetArmsToTheDefault();

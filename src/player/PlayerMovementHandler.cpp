@@ -4,6 +4,7 @@
 
 #include "core/Configs.h"
 #include "core/GameManager.h"
+#include "girl/GirlBehaviour.h"
 #include "platform/data/Reflect.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -36,13 +37,8 @@ float Clamp(float v, float lo, float hi) {
 
 // The girl's world z, or nothing (reported once) when the level has no girl.
 std::optional<float> GirlZ() {
-    // SEAM(girl): GirlBehaviour::Get()->GetTransform().GetPosition().z; until the girl's
-    // component exists, the level's active object tagged "Girl" stands for her.
-    for (const auto& o : ::Platform::Runtime::Current().GetActiveScene().GetObjects()) {
-        if (o->CompareTag("Girl") && o->IsActiveInHierarchy() && !o->IsBeingDestroyed())
-            return o->GetTransform().GetPosition().z;
-    }
-    ::Platform::ReportMissing("the girl");
+    if (GirlBehaviour* girl = GirlBehaviour::Get())
+        return girl->GetTransform().GetPosition().z;
     return std::nullopt;
 }
 
@@ -169,7 +165,10 @@ void PlayerMovementHandler::HandleGroundControl() {
         ::Platform::Physics::CheckSphere(check->GetPosition(), kGroundCheckRadius, _groundMask))
         return;
     StopMoving();
-    // SEAM(girl): GirlBehaviour::Get()->OnLose(); GirlBehaviour::Get()->PlayCryAnimation();
+    if (GirlBehaviour* girl = GirlBehaviour::Get()) {
+        girl->OnLose();
+        girl->PlayCryAnimation();
+    }
     ::Game::Scripts::Core::GameManager::OnLevelFailed();
 }
 

@@ -66,8 +66,9 @@ TEST_F(GameFlowTest, IntroWalksBothToTheirMarksThenPlayBegins) {
     const Platform::Vector3 player = Tagged("Player").GetPosition();
     EXPECT_FLOAT_EQ(player.z, 13);
     EXPECT_FLOAT_EQ(player.x, player0.x) << "only z moves";
-    EXPECT_FLOAT_EQ(player.y, player0.y);
-    EXPECT_FLOAT_EQ(Tagged("Girl").GetPosition().z, 10);
+    EXPECT_NEAR(player.y, player0.y, 1e-3f) << "he rests on the road";
+    // She reached 10 and has started along her path since.
+    EXPECT_NEAR(Tagged("Girl").GetPosition().z, 10, 2 * kFrame * 3.5f + 1e-3f);
 }
 
 TEST_F(GameFlowTest, StartIsIgnoredWhileRunningAndWithoutALevel) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "finale/CameraController.h"
+#include "girl/GirlTarget.h"
 #include "platform/ExpectNear.h"
 #include "player/PlayerSceneFixture.h"
 
@@ -104,7 +105,11 @@ TEST_F(CameraControllerTest, FollowsTheGirlFromTheMenuOn) {
     ASSERT_NE(girl, nullptr);
     EXPECT_TRUE(girl->CompareTag("Girl"));
     PlayLevel();
-    EXPECT_EQ(CameraController::I->GetTarget(), girl);
+    // During play it follows the girl's marker, the point ahead of her on her path.
+    Platform::Transform* marker = CameraController::I->GetTarget();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_NE(marker->GetGameObject().GetComponent<Game::Scripts::Game::Girl::GirlTarget>(),
+              nullptr);
 }
 
 }  // namespace

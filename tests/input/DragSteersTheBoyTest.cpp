@@ -48,9 +48,12 @@ TEST_F(DragSteersTheBoyTest, DragRightMovesTheTargetThenTheBoyWithinTheRoad) {
         ASSERT_LE(XOf(s, "PlayerController"), 6.67f + 1e-3f);
     }
     input_->PointerUp(540, 620);
+    const float marker = XOf(Platform::Snapshot::Take(*runtime_), "GirlTarget");
     RunFor(2);
     const Platform::Json after = Platform::Snapshot::Take(*runtime_);
-    EXPECT_NEAR(XOf(after, "PlayerIndicatorHandler"), 6.67f, 1e-2f) << "held at the edge";
+    // Held at the edge, then carried along as the girl's path bends.
+    EXPECT_NEAR(XOf(after, "PlayerIndicatorHandler"), 6.67f + XOf(after, "GirlTarget") - marker,
+                1e-2f);
     const float boy = XOf(after, "PlayerController");
     EXPECT_GT(boy, 6) << "the boy has caught up with the target";
     EXPECT_LE(boy, 6.67f + 1e-3f);

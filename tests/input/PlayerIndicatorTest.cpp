@@ -14,7 +14,10 @@ using RoadguardTest::ExpectNear;
 
 class PlayerIndicatorTest : public PlayerSceneFixture {
 protected:
-    [[nodiscard]] Platform::Transform& Girl() const { return InLevel("Girl")->GetTransform(); }
+    // The point the indicator hangs under: the marker that travels ahead of the girl.
+    [[nodiscard]] Platform::Transform& Girl() const {
+        return InLevel("Escort/Girl Target")->GetTransform();
+    }
     [[nodiscard]] PlayerIndicatorHandler& Indicator() const { return *PlayerIndicatorHandler::I; }
 };
 

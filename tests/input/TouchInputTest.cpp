@@ -71,9 +71,11 @@ TEST_F(TouchInputTest, PressHoldsAndReleaseRunOnTheirFrames) {
     EXPECT_FALSE(IndicatorLoose()) << "back under the girl";
     EXPECT_FALSE(Fields()["isDragging"]);
 
-    const Vector3 released = Target().GetPosition();
-    Move(450, 600);  // the pointer is up: nothing steers
-    EXPECT_NEAR(Target().GetPosition().x, released.x, 1e-4f);
+    // The pointer is up: nothing steers. The target hangs under the walking girl
+    // again, so it moves with her but not against her.
+    const Vector3 released = Target().GetLocalPosition();
+    Move(450, 600);
+    EXPECT_NEAR(Target().GetLocalPosition().x, released.x, 1e-4f);
 }
 
 TEST_F(TouchInputTest, NothingBeforeTheWalkInEndsAndAFingerAlreadyDownWaits) {

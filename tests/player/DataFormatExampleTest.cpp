@@ -51,7 +51,7 @@ TEST_F(DataFormatExampleTest, TheExampleLevelShowsTheRoadTheBoyAndTheGirlAndPlay
     ASSERT_NE(LevelHandler::I->GetLevel(), nullptr);
     EXPECT_EQ(LevelHandler::I->GetLevel()->GetGameObject().GetName(), level["name"]);
     EXPECT_TRUE(InLevel("Road")->GetComponent<Platform::MeshRenderer>());
-    EXPECT_TRUE(InLevel("Girl")->GetComponent<Platform::CharacterRig>());
+    EXPECT_TRUE(InLevel("Escort/Girl")->GetComponent<Platform::CharacterRig>());
     EXPECT_TRUE(Boy().GetComponent<Platform::CharacterRig>());
     EXPECT_TRUE(assets_->GetErrors().empty());
 

@@ -114,11 +114,11 @@ TEST_F(ServicesTest, HidingTheAppFreezesTheGameClock) {
     AnalyticsHandler::OnAppVisibilityChanged(false);
     EXPECT_FLOAT_EQ(Platform::Time::TimeScale(), 0);
     const double frozen = Time();
-    const float z = Find("Level Pool/Level 1/Girl")->GetTransform().GetPosition().z;
+    const float z = Find("Level Pool/Level 1/Escort/Girl")->GetTransform().GetPosition().z;
     for (int i = 0; i < 120; ++i)
         Frame();
     EXPECT_EQ(Time(), frozen);
-    EXPECT_EQ(Find("Level Pool/Level 1/Girl")->GetTransform().GetPosition().z, z)
+    EXPECT_EQ(Find("Level Pool/Level 1/Escort/Girl")->GetTransform().GetPosition().z, z)
         << "the intro stands still";
 
     AnalyticsHandler::OnAppVisibilityChanged(true);

@@ -96,6 +96,10 @@ public:
 
     [[nodiscard]] bool IsEmpty() const { return !entries_; }
     [[nodiscard]] std::size_t Count() const { return entries_ ? entries_->size() : 0; }
+    // The entries in order, as of now (what tests and snapshots read a state from).
+    [[nodiscard]] std::vector<Callback> GetEntries() const {
+        return entries_ ? *entries_ : std::vector<Callback>{};
+    }
 
     // The shared callback that does nothing: what a stopped list holds.
     [[nodiscard]] static const Callback& Nothing();

@@ -1,0 +1,97 @@
+// The built-in bot and the level limit, as the command line runs them: a bot
+// run wins the shipped first level, a run with only a tap on PLAY loses it
+// and keeps the saved level, and --levels ends a run after that many ended
+// levels with each one in the report.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RunProgram.h"
+#include "platform/TempDir.h"
+#include "platform/data/Json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::Json;
+using RoadguardTest::ProgramResult;
+
+Json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    return Json::parse(in);
+}
+
+Json Finished(bool success, int level) {
+    return {{"event", "finished"}, {"success", success}, {"score", level}};
+}
+
+class AutoplayTest : public ::testing::Test {
+protected:
+    ProgramResult Run(const std::string& args) const {
+        return RoadguardTest::RunRoadguard(dir_,
+                                           "--headless --save " + save_.string() + " " + args);
+    }
+
+    RoadguardTest::TempDir temp_;
+    const fs::path dir_ = temp_.Path();
+    const fs::path save_ = dir_ / "s.db";
+    const fs::path report_ = dir_ / "r.json";
+};
+
+TEST_F(AutoplayTest, TheBotWinsTheFirstLevelAndTheNextRunPlaysTheSecond) {
+    const ProgramResult r =
+        Run("--autoplay --levels 1 --max-seconds 120 --report " + report_.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const Json j = ReadJson(report_);
+    ASSERT_EQ(j["levels"].size(), 1u) << j.dump();
+    EXPECT_EQ(j["levels"][0]["index"], 0);
+    EXPECT_EQ(j["levels"][0]["outcome"], "won");
+    EXPECT_GT(j["levels"][0]["duration"].get<double>(), 20.0);
+    EXPECT_EQ(j["analytics"].back(), Finished(true, 0));
+    EXPECT_LT(j["gameTime"].get<double>(), 100.0) << "the run ends with the level";
+
+    // The bot went on to tap NEXT only if the run had gone on; the next run
+    // plays the level after the won one once NEXT was tapped.
+    const ProgramResult next =
+        Run("--autoplay --levels 2 --max-seconds 240 --report " + report_.string());
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    const Json k = ReadJson(report_);
+    ASSERT_EQ(k["levels"].size(), 2u) << k.dump();
+    EXPECT_EQ(k["levels"][0]["index"], 0) << "the first run never tapped NEXT";
+    EXPECT_EQ(k["levels"][0]["outcome"], "won");
+    EXPECT_EQ(k["levels"][1]["index"], 1) << "NEXT advanced the saved level";
+    EXPECT_EQ(k["sceneLoads"], 2);
+}
+
+TEST_F(AutoplayTest, OnlyATapOnPlayLosesAndTheNextRunPlaysTheSameLevel) {
+    const fs::path input = dir_ / "tap.jsonl";
+    std::ofstream(input) << R"({"t": 0.5, "type": "down", "x": 270, "y": 755})"
+                         << "\n"
+                         << R"({"t": 0.55, "type": "up", "x": 270, "y": 755})"
+                         << "\n";
+    for (int run = 0; run < 2; ++run) {
+        const ProgramResult r = Run("--input " + input.string() +
+                                    " --levels 1 --max-seconds 60 --report " + report_.string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const Json j = ReadJson(report_);
+        ASSERT_EQ(j["levels"].size(), 1u) << j.dump();
+        EXPECT_EQ(j["levels"][0]["index"], 0) << "run " << run;
+        EXPECT_EQ(j["levels"][0]["outcome"], "lost");
+        EXPECT_EQ(j["analytics"].back(), Finished(false, 0));
+        EXPECT_EQ(j["analytics"].size(), 2u) << "one start, one end";
+    }
+}
+
+TEST_F(AutoplayTest, AutoplayAndAReplayBothDrivingThePointerIsBadUsage) {
+    std::ofstream(dir_ / "in.jsonl") << "";
+    const ProgramResult r = Run("--autoplay --input " + (dir_ / "in.jsonl").string());
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("--autoplay"), std::string::npos) << r.output;
+    const ProgramResult help = RoadguardTest::RunRoadguard(dir_, "--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--autoplay"), std::string::npos);
+}
+
+}  // namespace
