@@ -189,6 +189,14 @@ TextCache::TextCache(std::filesystem::path assetsRoot, std::string defaultFont)
         Log::Error("cannot start SDL_ttf: {}", TTF_GetError());
     if (defaultFont_.empty())
         Log::Error("no DejaVu Sans font found; labels are not drawn");
+    // DejaVuSans.ttf comes with DejaVuSans-Bold.ttf beside it.
+    if (const std::filesystem::path regular(defaultFont_); regular.extension() == ".ttf") {
+        std::filesystem::path bold = regular;
+        bold.replace_filename(regular.stem().string() + "-Bold.ttf");
+        std::error_code ec;
+        if (std::filesystem::exists(bold, ec))
+            defaultBoldFont_ = bold.string();
+    }
 }
 
 TextCache::~TextCache() {
@@ -216,12 +224,15 @@ void* TextCache::Font(const std::string& file, int size) {
 }
 
 const Texture& TextCache::Get(std::string_view fontAsset, int pixelSize, std::string_view text,
-                              int wrapWidth, int align) {
+                              int wrapWidth, int align, int outline, bool bold) {
     if (!ttfReady_ || text.empty() || pixelSize <= 0)
         return none_;
-    const std::string file = fontAsset.empty() ? defaultFont_ : (assetsRoot_ / fontAsset).string();
+    const bool boldFace = bold && fontAsset.empty() && !defaultBoldFont_.empty();
+    const std::string file = fontAsset.empty() ? (boldFace ? defaultBoldFont_ : defaultFont_)
+                                               : (assetsRoot_ / fontAsset).string();
     if (file.empty())
         return none_;
+    const bool emboldened = bold && !boldFace;
     std::string key = file;
     key += '#';
     key += std::to_string(pixelSize);
@@ -230,6 +241,8 @@ const Texture& TextCache::Get(std::string_view fontAsset, int pixelSize, std::st
     key += '#';
     key += std::to_string(align);
     key += '#';
+    key += std::to_string(std::max(0, outline));
+    key += emboldened ? "#b#" : "#";
     key += text;
     if (auto it = labels_.find(key); it != labels_.end()) {
         it->second.lastUsed = frame_;
@@ -243,9 +256,14 @@ const Texture& TextCache::Get(std::string_view fontAsset, int pixelSize, std::st
             font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
                              : (align == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT));
         const std::string s(text);
+        // The font is shared by every label of its size: its outline is set for this one only.
+        TTF_SetFontOutline(font, std::max(0, outline));
+        TTF_SetFontStyle(font, emboldened ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
         SDL_Surface* surface =
             TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), SDL_Color{255, 255, 255, 255},
                                            static_cast<Uint32>(std::max(0, wrapWidth)));
+        TTF_SetFontOutline(font, 0);
+        TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
         if (surface) {
             e.texture = Upload(surface, false);
             SDL_FreeSurface(surface);

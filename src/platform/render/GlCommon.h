@@ -75,9 +75,13 @@ public:
     TextCache(std::filesystem::path assetsRoot, std::string defaultFont);
     ~TextCache();
     // The label's texture, wrapped at `wrapWidth` pixels (0: no wrapping); a
-    // texture with id 0 for empty text or a missing font.
+    // texture with id 0 for empty text or a missing font. With `outline` > 0, the
+    // glyphs' outline of that many pixels: the label's texture grown by `outline`
+    // on every side, to draw under it. `bold` takes the bold face of the default
+    // font where it is installed beside it, else emboldens the font's glyphs.
     [[nodiscard]] const Texture& Get(std::string_view fontAsset, int pixelSize,
-                                     std::string_view text, int wrapWidth, int align);
+                                     std::string_view text, int wrapWidth, int align,
+                                     int outline = 0, bool bold = false);
     // Ends a frame: forgets labels not drawn for a while.
     void EndFrame();
 
@@ -90,6 +94,7 @@ private:
 
     std::filesystem::path assetsRoot_;
     std::string defaultFont_;
+    std::string defaultBoldFont_;  // empty: none beside the default font
     std::unordered_map<std::string, void*> fonts_;
     std::unordered_map<std::string, Entry> labels_;
     std::uint64_t frame_ = 0;

@@ -35,23 +35,43 @@ void Renderer::Impl::CollectUi(Runtime& runtime) {
         } else if (item.text) {
             const Rect& r = item.screenRect;
             const float rect[4] = {r.x, r.y, r.width, r.height};
-            AddText(item.text->GetFont().path, item.fontSize, item.text->GetText(), rect,
-                    item.text->GetHorizontalAlignment(), item.text->GetVerticalAlignment(), c);
+            Color outline = item.text->GetOutlineColor();
+            outline.a *= item.groupAlpha;
+            AddText(*item.text, item.fontSize, rect, c, item.text->GetScreenOutlineWidth(),
+                    outline);
         }
     }
 }
 
-void Renderer::Impl::AddText(std::string_view font, float pixelSize, std::string_view label,
-                             const float rect[4], float alignX, float alignY, Color color) {
+void Renderer::Impl::AddText(const Text& source, float pixelSize, const float rect[4], Color color,
+                             float outlineWidth, Color outlineColor) {
+    const std::string_view font = source.GetFont().path;
+    const std::string_view label = source.GetText();
+    const bool bold = source.IsBold();
+    const float alignX = source.GetHorizontalAlignment(), alignY = source.GetVerticalAlignment();
     const int align = alignX < 0.25f ? 0 : (alignX < 0.75f ? 1 : 2);
-    const GlCommon::Texture& t = text->Get(font, static_cast<int>(std::lround(pixelSize)), label,
-                                           static_cast<int>(std::max(0.0f, rect[2])), align);
+    const int size = static_cast<int>(std::lround(pixelSize));
+    const int wrap = static_cast<int>(std::max(0.0f, rect[2]));
+    const GlCommon::Texture& t = text->Get(font, size, label, wrap, align, 0, bold);
     if (!t.id)
         return;
     const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
     // Whole pixels keep glyphs sharp.
     const float x = std::round(rect[0] + (rect[2] - w) * alignX);
     const float y = std::round(rect[1] + (rect[3] - h) * alignY);
+    const int outline = static_cast<int>(std::lround(outlineWidth));
+    if (outline > 0 && outlineColor.a > 0) {
+        // The outlined glyphs are the label grown by `outline` on every side, drawn first.
+        const GlCommon::Texture& o = text->Get(font, size, label, wrap, align, outline, bold);
+        if (o.id) {
+            const float d = static_cast<float>(outline);
+            ui.push_back({{x - d, y - d, static_cast<float>(o.width), static_cast<float>(o.height)},
+                          {0, 0, 1, 1},
+                          {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a},
+                          {0, 360, 0, 0},
+                          o.id});
+        }
+    }
     ui.push_back(
         {{x, y, w, h}, {0, 0, 1, 1}, {color.r, color.g, color.b, color.a}, {0, 360, 0, 0}, t.id});
 }

@@ -21,6 +21,7 @@ namespace Platform {
 
 class GraphicsWorld;
 class Mesh;
+class Text;
 class Window;
 struct FrameView;     // RenderScene.h
 struct SceneScratch;  // RenderScene.h
@@ -116,8 +117,9 @@ struct Renderer::Impl {
     void CollectUi(Runtime& runtime);
     void DrawUi();
     // Adds a label's quad; align 0 left, 1 centre, 2 right.
-    void AddText(std::string_view font, float pixelSize, std::string_view text, const float rect[4],
-                 float alignX, float alignY, Color color);
+    // A UI label at `pixelSize` in its screen rectangle, with its outline under it.
+    void AddText(const Text& source, float pixelSize, const float rect[4], Color color,
+                 float outlineWidth, Color outlineColor);
 };
 
 }  // namespace Platform

@@ -20,13 +20,22 @@ void Text::Reflect(TypeBuilder<Text>& t) {
         .Field("text", &Text::text_)
         .Field("fontSize", &Text::fontSize_)
         .Field("alignment", &Text::alignment_)
-        .Field("font", &Text::font_);
+        .Field("font", &Text::font_)
+        .Field("bold", &Text::bold_)
+        .Field("outlineColor", &Text::outlineColor_)
+        .Field("outlineWidth", &Text::outlineWidth_);
 }
 
 float Text::GetScreenFontSize() const {
     RectTransform& rect = GetRectTransform();
     rect.Sync();
     return static_cast<float>(fontSize_) * std::fabs(rect.GetTransform().GetLossyScale().y);
+}
+
+float Text::GetScreenOutlineWidth() const {
+    if (!(outlineWidth_ > 0) || fontSize_ <= 0)
+        return 0;
+    return outlineWidth_ * GetScreenFontSize() / static_cast<float>(fontSize_);
 }
 
 namespace {

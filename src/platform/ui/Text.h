@@ -4,6 +4,9 @@
 // fontSize is in reference pixels; GetScreenFontSize gives the pixel size to
 // rasterise. Unlike images, labels do not take presses unless asked to
 // (raycastTarget false by default), so a score or level label never eats a drag.
+// An outline (outlineWidth reference pixels of outlineColor around every glyph)
+// keeps a label readable over the moving scene; width 0 draws none. `bold`
+// draws the font's bold face (the default font's, or emboldened glyphs).
 
 #include <string>
 
@@ -42,6 +45,16 @@ public:
     [[nodiscard]] const AssetPath& GetFont() const { return font_; }
     void SetFont(AssetPath font) { font_ = std::move(font); }
 
+    [[nodiscard]] bool IsBold() const { return bold_; }
+    void SetBold(bool bold) { bold_ = bold; }
+    [[nodiscard]] Color GetOutlineColor() const { return outlineColor_; }
+    void SetOutlineColor(Color c) { outlineColor_ = c; }
+    // In reference pixels, like fontSize; 0 or less: no outline.
+    [[nodiscard]] float GetOutlineWidth() const { return outlineWidth_; }
+    void SetOutlineWidth(float w) { outlineWidth_ = w; }
+    // outlineWidth in screen pixels, scaled as the font is.
+    [[nodiscard]] float GetScreenOutlineWidth() const;
+
     // fontSize in screen pixels: times the canvas scale and the Transform scale.
     [[nodiscard]] float GetScreenFontSize() const;
     // 0, 0.5 or 1: where the text sits horizontally (left, centre, right) and
@@ -56,6 +69,9 @@ private:
     int fontSize_ = 14;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     AssetPath font_;
+    bool bold_ = false;
+    Color outlineColor_{0, 0, 0, 1};
+    float outlineWidth_ = 0;
 };
 
 }  // namespace Platform

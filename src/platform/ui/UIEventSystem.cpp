@@ -90,6 +90,7 @@ void UIEventSystem::BuildDrawList(std::vector<UiDrawItem>& out) {
         if (held && &e.graphic->GetGameObject() == &held->GetGameObject())
             item.color = item.color * held->pressedColor;
         item.color.a *= e.groups.alpha;
+        item.groupAlpha = e.groups.alpha;
         item.sortingOrder = e.sortingOrder;
         if (const auto* image = dynamic_cast<const Image*>(e.graphic)) {
             item.image = image;

@@ -36,6 +36,7 @@ struct UiDrawItem {
     Color color;           // the graphic's colour with the groups' alpha multiplied in
     Image::Fill fill;      // images: the part to draw
     float fontSize = 0;    // texts: pixels
+    float groupAlpha = 1;  // the groups' alpha alone (a text's outline fades with it)
     int sortingOrder = 0;  // of the root canvas
 };
 

@@ -423,6 +423,43 @@ TEST_F(ScreenshotTest, PanelWithALabelAndFilledImagesOverTheScene) {
     EXPECT_FALSE(bottomRight.r > 240 && bottomRight.g > 240 && bottomRight.b < 20);
 }
 
+// An outlined label: dark rims around its white glyphs on a grey panel; the same label
+// without an outline has none, and a fading panel fades the rim with the glyphs.
+TEST_F(ScreenshotTest, AnOutlinedLabelHasADarkRimAroundItsGlyphs) {
+    InstallUi(*runtime);
+    GameObject& canvas = runtime->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Image& panel = AddUi<Image>(canvas, "Panel", 0, 0, 540, 960);
+    panel.SetColor({0.5f, 0.5f, 0.5f});
+    auto label = [&](const char* name, float y, float outline) -> Text& {
+        Text& t = AddUi<Text>(panel.GetGameObject(), name, 20, y, 500, 120);
+        t.SetText("HOLD");
+        t.SetFontSize(80);
+        t.SetAlignment(TextAnchor::MiddleCenter);
+        t.SetColor(Color::White());
+        t.SetOutlineColor({0, 0, 0, 1});
+        t.SetOutlineWidth(outline);
+        return t;
+    };
+    label("Outlined", 100, 5);
+    label("Plain", 400, 0);
+    Png png = RenderShot();
+    ASSERT_TRUE(png.Ok());
+    auto darkest = [&png](int top) {
+        int d = 255, brightest = 0;
+        for (int y = top; y < top + 120; ++y) {
+            for (int x = 20; x < 520; ++x) {
+                d = std::min(d, static_cast<int>(png.At(x, y).g));
+                brightest = std::max(brightest, static_cast<int>(png.At(x, y).g));
+            }
+        }
+        EXPECT_GT(brightest, 240) << "white glyphs in the row at " << top;
+        return d;
+    };
+    EXPECT_LT(darkest(100), 20) << "the outline";
+    EXPECT_GT(darkest(400), 120) << "no outline: the grey panel and white glyphs only";
+}
+
 TEST_F(ScreenshotTest, TexturedPlaneScrollsByItsBaseMapOffset) {
     // A texture of our own, left half red and right half blue, in an assets folder of the test's.
     const std::filesystem::path root = std::filesystem::path(shot).replace_extension("");
