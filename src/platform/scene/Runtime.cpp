@@ -46,8 +46,13 @@ void Runtime::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
 }
 
 void Runtime::RunPhase(FramePhase phase) {
-    for (const auto& hook : phaseHooks_[static_cast<int>(phase)])
-        hook();
+    // A hook may install a service whose hook joins this phase (an animator made
+    // by a tween's callback): the deque keeps the running hook in place, and the
+    // newcomer runs from the next pass.
+    auto& hooks = phaseHooks_[static_cast<int>(phase)];
+    const std::size_t count = hooks.size();
+    for (std::size_t i = 0; i < count; ++i)
+        hooks[i]();
 }
 
 void Runtime::Frame(float frameTime) {

@@ -16,9 +16,34 @@
 //   9. a pending scene load
 //  10. FramePhase::Render         window runs only
 //
+// Within one of these steps, what runs first:
+//   - Phase hooks run in the order they were added, that is the order their
+//     services were installed, and one added while its phase runs waits for the
+//     next pass. The game installs input before the UI (which reads the frame's
+//     pointer events), tweens before animation (a tween's callback sets a trigger
+//     in time) and the renderer last (it draws this frame's UI layout), so:
+//     Input: pointer, then UI; Tweens: tweens, then animators; Render: UI
+//     layout, then drawing. FixedStep has the physics world alone; its trigger and
+//     contact hooks come in the world's pair order (PhysicsWorld.h).
+//   - Start hooks run in the order the components were enabled. A loaded file
+//     (scene, template, level) enables its objects in file order, each object
+//     before its children, and an object's components in their listed order; a
+//     component added or an object activated later is enabled at that moment.
+//     Starts queued while starts run follow in the same pass, after the others.
+//   - Update and LateUpdate hooks run in the order the components joined the
+//     frame: at their Start, or when enabled again after being disabled, which
+//     moves them behind every other. A component's type plays no part: two kinds
+//     on one object run in their order on it, objects in the order they started.
+//     A component started in this frame has its Update in this frame; one made
+//     by an Update starts in the next frame, behind those already running.
+//   - Routines whose wait has elapsed resume in the order their waits began.
+//   - Deferred destroys: the components first, then the objects, each in the
+//     order Destroy was called.
+//
 // The most recently constructed Runtime is the current one; game code reaches
 // it through Runtime::Current() and the static helpers (Time, Destroy, ...).
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +81,7 @@ public:
     void Frame(float frameTime);
     [[nodiscard]] Clock& GetClock() { return clock_; }
     [[nodiscard]] const Clock& GetClock() const { return clock_; }
-    // Runs each phase hook in the order added.
+    // Runs `hook` in each pass of `phase`, after the hooks added before it.
     void AddPhaseHook(FramePhase phase, std::function<void()> hook);
     // Calls OnApplicationQuit once on every live component.
     void Quit();
@@ -167,7 +192,8 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
-    std::vector<std::function<void()>> phaseHooks_[static_cast<int>(FramePhase::Count)];
+    // A deque: adding a hook leaves the running one where it is (see RunPhase).
+    std::deque<std::function<void()>> phaseHooks_[static_cast<int>(FramePhase::Count)];
     std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
 };
 
