@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/visual/CharacterRig.h"
@@ -24,10 +23,15 @@ std::vector<std::string> ExampleBlocks() {
     const std::size_t end = text.find("\n## ", start + 1);
     const std::string section = text.substr(start, end - start);
     std::vector<std::string> blocks;
-    const std::regex block("```json\n([^`]*)```");
-    for (auto it = std::sregex_iterator(section.begin(), section.end(), block);
-         it != std::sregex_iterator(); ++it) {
-        blocks.push_back((*it)[1]);
+    const std::string open = "```json\n", close = "```";
+    for (std::size_t at = section.find(open); at != std::string::npos;
+         at = section.find(open, at)) {
+        const std::size_t body = at + open.size();
+        const std::size_t stop = section.find(close, body);
+        if (stop == std::string::npos)
+            break;
+        blocks.push_back(section.substr(body, stop - body));
+        at = stop + close.size();
     }
     return blocks;
 }
