@@ -95,7 +95,6 @@ protected:
         Platform::InstallTweens(rt);
         Platform::InstallAnimation(rt);
         Platform::UseAssetLibraryForScenes(rt, *assets_);
-        assets_->SetQuiet(allowLoadErrors);
         rt.LoadSceneNow("Game");
         if (!allowLoadErrors) {
             ASSERT_TRUE(assets_->GetErrors().empty()) << assets_->GetErrors().front().ToString();
