@@ -3,9 +3,9 @@
 // object bumps into (the contact-enter hook; triggers do not count). The rules
 // are read into dicEvts in the start hook; a contact whose tag has no rule
 // does nothing. A tag may carry one rule only: a repeated tag (or one the
-// project does not know) is a load error, and the file's rules are then left
-// out, as every field in error is. Rules built by code with a repeated tag
-// keep the first rule for it; the start hook logs the repeat.
+// project does not know, or none) is a load error, and that rule is left out;
+// the others are kept. Rules built by code with a repeated tag keep the first
+// rule for it; the start hook logs the repeat.
 
 #include <string>
 #include <unordered_map>

@@ -11,6 +11,14 @@ namespace Platform {
 template <>
 struct FieldCodec<PoolManager::Pool> {
     static void Read(PoolManager::Pool& out, const Json& v, ReadContext& ctx) {
+        // A pool with any problem is left out whole: it makes nothing, rather than
+        // something other than what was written.
+        const std::size_t before = ctx.ErrorCount();
+        ReadChecked(out, v, ctx);
+        if (ctx.ErrorCount() != before)
+            out = PoolManager::Pool{};
+    }
+    static void ReadChecked(PoolManager::Pool& out, const Json& v, ReadContext& ctx) {
         if (!v.is_object())
             return ctx.Error("expected a pool {\"objectTemplate\", \"poolSize\"}, found " +
                              detail::DescribeJson(v));

@@ -10,9 +10,9 @@
 // its last taker is done with it.
 //
 // Data rules (load errors): every pool names an objectTemplate whose root
-// carries a PoolObject, and a positive poolSize. A pools list with an error
-// is left out whole, as every field in error is, so such a manager hands out
-// nothing. A clone that other code destroys (against the rule) is passed
+// carries a PoolObject, and a positive poolSize. A pool with an error is left
+// out (it makes and hands out nothing); the other pools of the list are kept,
+// in their places. A clone that other code destroys (against the rule) is passed
 // over. GetObject before the start hook fills the pools first, so the order
 // of start hooks does not matter.
 

@@ -9,6 +9,9 @@
 #include "input/TouchHandler.h"
 #include "ui/UIManager.h"
 
+#include <set>
+#include <string>
+
 namespace {
 
 Platform::TemplateRef<Level>& TestLevelOverride() {
@@ -46,20 +49,46 @@ int LevelHandler::ChooseLevelIndex(int savedLevel, int count) {
     return index < 0 ? index + count : index;
 }
 
+std::vector<const Platform::TemplateRef<Level>*> LevelHandler::PlayableLevels() const {
+    // Told once per process: the scene is loaded again after every level.
+    static std::set<std::string> told;
+    std::vector<const Platform::TemplateRef<Level>*> playable;
+    for (std::size_t i = 0; i < allLevels.size(); ++i) {
+        const Platform::TemplateRef<Level>& entry = allLevels[i];
+        if (entry) {
+            playable.push_back(&entry);
+            continue;
+        }
+        // Its file's own errors were logged when it was read.
+        const std::string what = entry.path.empty() ? "is empty" : "'" + entry.path + "' is broken";
+        if (told.insert(std::to_string(i) + what).second) {
+            Platform::Log::Error("{}: LevelHandler: allLevels/{} {}; the level is skipped",
+                                 GetTransform().GetPath(), i, what);
+        }
+    }
+    return playable;
+}
+
 void LevelHandler::CreateLevel() {
     const Platform::TemplateRef<Level>& test =
         TestLevelOverride() ? TestLevelOverride() : testLevel;
-    if (!test && allLevels.empty())
+    // Broken entries of the list are left out, so one bad file does not stop the others.
+    const std::vector<const Platform::TemplateRef<Level>*> playable = PlayableLevels();
+    if (!test && playable.empty()) {
+        if (!allLevels.empty())
+            Platform::Log::Error("{}: LevelHandler: no level of the list can be played",
+                                 GetTransform().GetPath());
         return;
+    }
     const int index =
-        ChooseLevelIndex(SaveLoadManager::GetLevel(), static_cast<int>(allLevels.size()));
+        ChooseLevelIndex(SaveLoadManager::GetLevel(), static_cast<int>(playable.size()));
     const Platform::TemplateRef<Level>& chosen =
-        test ? test : allLevels[static_cast<std::size_t>(index)];
+        test ? test : *playable[static_cast<std::size_t>(index)];
     crntLevel = Platform::Instantiate(chosen, pool.Get());
     if (!crntLevel) {
-        // A list entry whose file failed to load (the load error is logged):
-        // without a level the game must not be startable.
-        Platform::Log::Error("level {} of the list could not be created", index);
+        // Without a level the game must not be startable.
+        Platform::Log::Error("{}: LevelHandler: '{}' made no level", GetTransform().GetPath(),
+                             chosen.path);
         return;
     }
     Game::Scripts::Core::GameManager::CanStart = true;

@@ -3,7 +3,8 @@
 // by the saved level index under `pool`, marks the game startable and sets up
 // the level's input, which brings in the main menu. The list repeats from its
 // first entry once every layout has been played; a test level, when set,
-// is played whatever the saved index.
+// is played whatever the saved index. An entry whose file is broken is left
+// out of the list (and logged), so the others are still played in turn.
 
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     [[nodiscard]] static const Platform::TemplateRef<Level>& GetTestLevelOverride();
 
 private:
+    // The entries of allLevels whose files loaded as levels, in order; logs the others once.
+    [[nodiscard]] std::vector<const Platform::TemplateRef<Level>*> PlayableLevels() const;
+
     Platform::TemplateRef<Level> testLevel;
     Platform::Ref<Platform::Transform> pool;
     std::vector<Platform::TemplateRef<Level>> allLevels;

@@ -3,12 +3,25 @@
 #include "core/SaveLoadManager.h"
 #include "platform/data/Reflect.h"
 
+#include <algorithm>
+
 void PrizeRule::Prize::Reflect(Platform::StructBuilder<Prize>& b) {
-    b.Field("requiredPassCount", &Prize::requiredPassCount).Field("sprite", &Prize::sprite);
+    // A requirement below 1 would divide by zero or offer a prize after no wins.
+    b.Name("the prize")
+        .Field("requiredPassCount", &Prize::requiredPassCount,
+               Platform::Between(1, MaxRequiredPassCount))
+        .Field("sprite", &Prize::sprite);
 }
 
 void PrizeRule::Reflect(Platform::TypeBuilder<PrizeRule>& t) {
-    t.Field("rules", &PrizeRule::rules);
+    t.Field("rules", &PrizeRule::rules, Platform::MaxEntries(MaxPrizes));
+}
+
+bool PrizeRule::AreWithinBounds() const {
+    return rules.size() <= static_cast<std::size_t>(MaxPrizes) &&
+           std::all_of(rules.begin(), rules.end(), [](const Prize& p) {
+               return p.requiredPassCount >= 1 && p.requiredPassCount <= MaxRequiredPassCount;
+           });
 }
 
 int PrizeRule::GetMaxPrizeLevel() const {
@@ -28,6 +41,8 @@ int PrizeRule::GetUnusedMaxPrizeLevel() const {
 }
 
 PrizeRule::Prize* PrizeRule::GetCurrentRule() {
+    if (!AreWithinBounds())
+        return nullptr;
     // L is the level just won: the saved index advances only at the reload.
     const int level = SaveLoadManager::GetLevel();
     const int max = GetMaxPrizeLevel();

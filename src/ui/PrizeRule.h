@@ -20,8 +20,13 @@ class StructBuilder;
 
 class PrizeRule : public Platform::Component {
 public:
+    // The data's bounds: with at most MaxPrizes prizes of at most MaxRequiredPassCount
+    // won levels each, every sum of requirements fits an int with room to spare.
+    static constexpr int MaxRequiredPassCount = 100000;
+    static constexpr int MaxPrizes = 1000;
+
     struct Prize {
-        int requiredPassCount = 4;   // won levels that fill this prize; at least 1
+        int requiredPassCount = 4;   // won levels that fill this prize; 1 to MaxRequiredPassCount
         Platform::AssetPath sprite;  // the prize's picture
 
         // Written by GetCurrentRule when this prize is selected; not saved in the asset.
@@ -36,7 +41,8 @@ public:
     static void Reflect(Platform::TypeBuilder<PrizeRule>& t);
 
     // The prize the level just won counts towards, with its percentage filled
-    // in, or null when none can be shown (no prizes, all taken, ...).
+    // in, or null when none can be shown (no prizes, all taken, or rules set by
+    // code outside the data's bounds, which could only divide by zero or overflow).
     [[nodiscard]] Prize* GetCurrentRule();
     // The id (position in the rules) of a prize returned by GetCurrentRule.
     [[nodiscard]] int IndexOf(const Prize& prize) const;
@@ -46,6 +52,8 @@ public:
     void SetRules(std::vector<Prize> r) { rules = std::move(r); }
 
 private:
+    // Whether the rules keep the data's bounds (the data file's are checked when it is read).
+    [[nodiscard]] bool AreWithinBounds() const;
     // Sum of the requirements of every prize.
     [[nodiscard]] int GetMaxPrizeLevel() const;
     // Sum of the requirements of the prizes not taken.

@@ -168,8 +168,12 @@ void UIManager::ChangeHapticStatus() {
 }
 
 std::string UIManager::FormatPercentage(float share) {
-    // The "00" pattern: rounded half away from zero, at least two digits.
-    const long value = std::lround(share * 100.0f);
+    // The "00" pattern: rounded half away from zero, at least two digits. A share
+    // that is no number, or absurdly far out, must not reach lround (its result
+    // would be unspecified).
+    if (!std::isfinite(share))
+        share = 0;
+    const long value = std::lround(std::clamp(share, -1e6f, 1e6f) * 100.0f);
     std::string digits = std::to_string(std::labs(value));
     if (digits.size() < 2)
         digits.insert(0, "0");
@@ -203,8 +207,9 @@ Platform::Tween UIManager::AnimatePrize(float percentage, PrizeCanvas* prizeCanv
     return Platform::Tweens::To(
                *prizeCanvas, [value] { return *value; }, [value](float v) { *value = v; },
                // Shares at or below 0 only come from taken marks that disagree
-               // with the level history; they end at once rather than run backwards.
-               percentage, std::max(0.0f, 2 * percentage))
+               // with the level history: an empty meter, at once, rather than one
+               // that runs backwards.
+               std::max(0.0f, percentage), std::max(0.0f, 2 * percentage))
         .SetEase(Platform::Ease::Linear)
         .OnUpdate([value, canvas] {
             PrizeCanvas* c = canvas.Get();

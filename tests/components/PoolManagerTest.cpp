@@ -155,10 +155,10 @@ TEST_F(PoolManagerTest, BrokenPoolsAreLoadErrorsAndMakeNoClones) {
          }) {
         EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\nin:\n" << errors;
     }
-    // The list in error is left out whole: nothing is made, nothing handed out.
-    EXPECT_TRUE(manager.GetPools().empty());
-    EXPECT_EQ(manager.GetObject<BulletPoolObject>(), nullptr);
-    EXPECT_EQ(manager.GetTransform().GetChildCount(), 0u);
+    // Each pool in error is left out; the last one, which is whole, makes its clones.
+    ASSERT_EQ(manager.GetPools().size(), 7u) << "the pools keep their places";
+    EXPECT_EQ(manager.GetTransform().GetChildCount(), 2u);
+    EXPECT_EQ(HandOut<BulletPoolObject>(manager, 3), (Names{"Bullet 0", "Bullet 1", "Bullet 0"}));
 }
 
 TEST_F(PoolManagerTest, ACloneDestroyedByOtherCodeIsPassedOver) {

@@ -209,19 +209,22 @@ TEST_F(CollisionRulesTest, ATagWithoutARuleOrATriggerFiresNothing) {
     EXPECT_EQ(Hits("A") + Hits("B"), 0) << "a trigger is no contact";
 }
 
-TEST_F(CollisionRulesTest, ARepeatedOrUnknownTagIsALoadErrorAndTheFileRulesAreLeftOut) {
+TEST_F(CollisionRulesTest, ARepeatedOrUnknownTagIsALoadErrorAndOnlyThatRuleIsLeftOut) {
     Drop("Girl", false,
          Json::array(
-             {{{"_tag", "Girl"}, {"evt", {{{"target", "Scene/A"}, {"method", "Recorder.Hit"}}}}},
+             {{{"_tag", "Gril"}, {"evt", Json::array()}},
+              {{"_tag", "Girl"}, {"evt", {{{"target", "Scene/A"}, {"method", "Recorder.Hit"}}}}},
               {{"_tag", "Girl"}, {"evt", {{{"target", "Scene/B"}, {"method", "Recorder.Hit"}}}}},
-              {{"_tag", "Gril"}, {"evt", Json::array()}}}));
+              {{"evt", Json::array()}}}));
     const std::string errors = Errors();
-    EXPECT_NE(errors.find("templates/drop0.json: /children/1/components/2/rules/1/_tag: the tag "
-                          "'Girl' already has a rule (rules/0)"),
-              std::string::npos)
-        << errors;
-    EXPECT_NE(errors.find("/rules/2/_tag: unknown tag 'Gril'"), std::string::npos) << errors;
-    EXPECT_EQ(Hits("A") + Hits("B"), 0);
+    for (const char* expected :
+         {"templates/drop0.json: /children/1/components/2/rules/0/_tag: unknown tag 'Gril'",
+          "/rules/2/_tag: the tag 'Girl' already has a rule (rules/1)",
+          "/rules/3: missing field '_tag' of the rule"}) {
+        EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\nin:\n" << errors;
+    }
+    EXPECT_EQ(Hits("A"), 1) << "the first rule for the tag is kept";
+    EXPECT_EQ(Hits("B"), 0);
 }
 
 TEST_F(CollisionRulesTest, RulesBuiltByCodeWithARepeatedTagKeepTheFirst) {

@@ -102,6 +102,50 @@ TEST_F(GameFlowTest, WithoutLevelsTheMenuShowsButTheGameCannotStart) {
     EXPECT_FALSE(GameManager::IsRunning);
 }
 
+// A truncated level file, an entry naming no file and one whose root is no level:
+// each is reported with its file and place, and the list plays what is left, in turn.
+TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
+    struct Case {
+        int saved;
+        const char* played;
+    };
+    for (const Case c : {Case{0, "Level 2"}, Case{1, "Level 3"}, Case{2, "Level 2"}}) {
+        SCOPED_TRACE(c.saved);
+        const fs::path& root = CopyAssets();
+        std::ofstream(root / "levels" / "Level1.json", std::ios::trunc)
+            << R"({"name": "Level 1", "components": [{"type": "Level"}], "chil)";
+        EditScene([](Platform::Json& scene) {
+            Platform::Json& list = scene["objects"][0]["components"][2]["allLevels"];
+            list.push_back("levels/Missing.json");
+            list.push_back("templates/Brick.json");
+        });
+        presetSave = {{"levels", c.saved}};
+        allowLoadErrors = true;
+        Load();
+        EXPECT_EQ(LevelName(), c.played);
+        EXPECT_TRUE(GameManager::CanStart);
+        std::vector<std::string> errors;
+        for (const Platform::LoadError& e : assets_->GetErrors())
+            errors.push_back(e.ToString());
+        ASSERT_EQ(errors.size(), 4u) << testing::PrintToString(errors);
+        EXPECT_TRUE(errors[0].starts_with("levels/Level1.json: /: not valid JSON")) << errors[0];
+        EXPECT_EQ(errors[1],
+                  "scenes/Game.json: /objects/0/components/2/allLevels/0: cannot load template "
+                  "'levels/Level1.json'");
+        EXPECT_EQ(errors[2],
+                  "scenes/Game.json: /objects/0/components/2/allLevels/3: asset "
+                  "'levels/Missing.json' does not exist");
+        EXPECT_EQ(errors[3],
+                  "scenes/Game.json: /objects/0/components/2/allLevels/4: the root of template "
+                  "'templates/Brick.json' lacks the component this field needs");
+        StartLevel();
+        RunFor(3);
+        EXPECT_TRUE(GameManager::IsRunning);
+        TearDown();
+        tempAssets_.clear();
+    }
+}
+
 TEST_F(GameFlowTest, WonLevelReportsThePlayedIndexAndTheReloadSavesTheNext) {
     presetSave = {{"levels", 4}};
     Load();

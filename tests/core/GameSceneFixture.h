@@ -46,14 +46,21 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 class GameSceneFixture : public ::testing::Test {
 protected:
-    // Call before Load to play a copy of the assets with the scene edited.
-    void EditScene(const std::function<void(Platform::Json& scene)>& edit) {
+    // Call before Load to play a copy of the assets (made once per test), which
+    // the test may change; returns the copy's folder.
+    const fs::path& CopyAssets() {
         static std::atomic<int> serial{0};
+        if (!tempAssets_.empty())
+            return tempAssets_;
         tempAssets_ = fs::temp_directory_path() / ("roadguard-scene-" + std::to_string(::getpid()) +
                                                    "-" + std::to_string(serial++));
         fs::remove_all(tempAssets_);
         fs::copy(ROADGUARD_ASSETS_DIR, tempAssets_, fs::copy_options::recursive);
-        const fs::path scenePath = tempAssets_ / "scenes" / "Game.json";
+        return tempAssets_;
+    }
+    // Call before Load to play a copy of the assets with the scene edited.
+    void EditScene(const std::function<void(Platform::Json& scene)>& edit) {
+        const fs::path scenePath = CopyAssets() / "scenes" / "Game.json";
         Platform::Json scene = Platform::Json::parse(std::ifstream(scenePath));
         edit(scene);
         std::ofstream(scenePath, std::ios::trunc) << scene.dump(2);

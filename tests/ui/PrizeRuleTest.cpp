@@ -91,6 +91,26 @@ TEST_F(PrizeRuleTest, NothingToShowFallsThrough) {
     }
 }
 
+// Requirements the data could never hold (its field rule takes 1 to MaxRequiredPassCount):
+// no meter, rather than a division by zero, a prize after no wins or a sum that overflows.
+TEST_F(PrizeRuleTest, RequirementsOutsideTheirBoundsShowNoMeter) {
+    const std::vector<int> cases[] = {{0, 4}, {4, -3}, {4, 2147483647}, {2147483647, 2147483647}};
+    for (const std::vector<int>& requirements : cases) {
+        Give(requirements);
+        for (int level : {0, 1, 5, SaveLoadManager::MaxLevel}) {
+            SaveLoadManager::SetLevel(level);
+            EXPECT_EQ(rule_->GetCurrentRule(), nullptr)
+                << testing::PrintToString(requirements) << " at L = " << level;
+        }
+    }
+    Give({PrizeRule::MaxRequiredPassCount, 1});
+    SaveLoadManager::SetLevel(SaveLoadManager::MaxLevel);
+    const PrizeRule::Prize* p = rule_->GetCurrentRule();
+    ASSERT_NE(p, nullptr) << "the largest requirements still select";
+    EXPECT_GT(p->percentage, 0);
+    EXPECT_LE(p->percentage, 1);
+}
+
 TEST_F(PrizeRuleTest, ThreePrizesSecondRoundSkipsTheTakenOnes) {
     Give({2, 3, 5});  // M = 10
     Save(10, {1});    // second round: prize 1's 3 levels are skipped

@@ -253,6 +253,9 @@ struct FieldCodec<TemplateRef<T>> {
         }
         if (!v.is_string())
             return ctx.Error("expected a template path, found " + detail::DescribeJson(v));
+        // A template that cannot serve leaves the reference unset but keeps its path,
+        // so the code that skips it can say which it was.
+        out = {nullptr, v.get<std::string>()};
         auto asset = ctx.LoadTemplate(v.get<std::string>());
         if (!asset)
             return;
@@ -264,7 +267,7 @@ struct FieldCodec<TemplateRef<T>> {
                                  "' lacks the component this field needs");
             }
         }
-        out = {std::move(asset), v.get<std::string>()};
+        out.asset = std::move(asset);
     }
     static Json Write(const TemplateRef<T>& r) { return r.asset ? Json(r.path) : Json(nullptr); }
 };

@@ -26,7 +26,10 @@ public:
 
     void Invoke() const;
     void AddCall(Call call) { calls_.push_back(std::move(call)); }
-    void SetCallTarget(std::size_t index, Ref<Component> target) { calls_[index].target = target; }
+    void SetCallTarget(std::size_t index, Ref<Component> target) {
+        if (index < calls_.size())
+            calls_[index].target = target;
+    }
     void AddListener(const Callback& c) { listeners_.Add(c); }
     void RemoveListener(const Callback& c) { listeners_.Remove(c); }
     [[nodiscard]] const std::vector<Call>& GetCalls() const { return calls_; }

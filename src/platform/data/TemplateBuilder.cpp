@@ -34,10 +34,16 @@ public:
                                const std::function<bool(const Component&)>&) override {
         return {};  // checked when the file was parsed
     }
+    // A path the parse refused was reported then: refused again without a word.
     std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path) override {
-        return library_ ? library_->LoadTemplate(path) : nullptr;
+        if (!library_ || !library_->CheckAssetPath(path).empty())
+            return nullptr;
+        return library_->LoadTemplate(path);
     }
-    std::string CheckAssetPath(std::string_view) override { return {}; }
+    // Checked again: a field kept with a broken part must not take a path its parse refused.
+    std::string CheckAssetPath(std::string_view path) override {
+        return library_ ? library_->CheckAssetPath(path) : std::string();
+    }
 
 private:
     AssetLibrary* library_;  // not owned: the runtime's service

@@ -237,10 +237,11 @@ void FileParser::ParseComponent(const Json& j, ComponentDesc& c, const ObjectDes
             Error("unknown field '" + key + "' of " + type->name);
             continue;
         }
-        const std::size_t before = errors_->size();
+        // Kept even when part of it is broken: the build reads it again and keeps
+        // what is valid (the other entries of a list, the other fields of a record),
+        // as the sample did, without reporting the problems a second time.
         field->read(sample.get(), value, *this);
-        if (errors_->size() == before)
-            c.fields.push_back({field, value});
+        c.fields.push_back({field, value});
     }
     if (target)
         return;  // an override sets only what it changes
@@ -346,8 +347,11 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplate(std::string_vie
         return nullptr;
     }
     std::optional<Json> doc = ReadJson(path);
-    if (!doc)
+    if (!doc) {
+        // Remembered, so that every later use of the path is told no without a second error.
+        templates_.emplace(path, nullptr);
         return nullptr;
+    }
     return Parse(path, *doc);
 }
 
@@ -364,12 +368,14 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplateFile(
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         AddError({key, "", "cannot open the file"});
+        templates_.emplace(key, nullptr);
         return nullptr;
     }
     try {
         return Parse(key, Json::parse(in));
     } catch (const Json::exception& e) {  // also a number too large to hold (out_of_range)
         AddError({key, "", std::string("not valid JSON: ") + e.what()});
+        templates_.emplace(key, nullptr);
         return nullptr;
     }
 }
