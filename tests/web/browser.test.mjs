@@ -209,9 +209,27 @@ test("the web build plays by touch and keeps its save across a reload", async (t
     }
   });
 
+  await t.test("the game clock stands still while the tab is hidden", async () => {
+    // The page's visibility as the browser reports it when the tab goes to the background.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      Object.defineProperty(document, "visibilityState", {
+        configurable: true, get: () => (h ? "hidden" : "visible"),
+      });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForTimeout(100);
+    const hiddenAt = gameTime(await snapshot(page));
+    await page.waitForTimeout(500);
+    assert.equal(gameTime(await snapshot(page)), hiddenAt, "no game time passes while hidden");
+    await setHidden(false);
+    await waitFor(page, "the clock to run again", () => window.roadguard.snapshot().time,
+                  (time) => time > hiddenAt + 0.2);
+  });
+
   // Frame times of the first level in play, from the game's own report.
-  const frameStats = (await page.evaluate(() => window.roadguard.report())).frameStats;
-  figures.levelFrameStats = frameStats;
+  figures.levelFrameStats = (await page.evaluate(() => window.roadguard.report())).frameStats;
 
   await t.test("a won level advances the save, which survives a reload", async () => {
     assert.equal(await page.evaluate(() => window.roadguard.endLevel(true)), true);
@@ -230,6 +248,9 @@ test("the web build plays by touch and keeps its save across a reload", async (t
                   (s) => s.statics.SaveLoadManager.level === 1);
     await waitFor(page, "the save to reach the browser's storage",
                   () => window.roadguard.persisted(), (n) => n > persistedBefore);
+    const events = (await page.evaluate(() => window.roadguard.report())).analytics;
+    assert.deepEqual(events.map((e) => e.event), ["started", "finished"], "the analytics events");
+    assert.equal(events[1].success, true);
 
     await page.reload();
     await page.evaluate(() => window.roadguard.ready);
