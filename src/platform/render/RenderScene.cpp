@@ -227,13 +227,12 @@ void Renderer::Impl::CollectRenderers(GraphicsWorld& world, const FrameView& vie
 void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
     const unsigned white = textures->White().id;
     constexpr std::size_t kParts = static_cast<std::size_t>(RigPartId::Count);
-    std::array<Matrix4, kParts> models;
-    std::array<bool, kParts> present{};
+    CharacterRig::PartModels models;
+    CharacterRig::PartsPresent present{};
     for (CharacterRig* rig : world.rigs.Items()) {
-        const Transform* skeleton = rig->GetSkeleton();
-        if (!skeleton)
+        Matrix4 skeletonMatrix;
+        if (!rig->GetSkeletonModel(WorldMatrix(rig->GetTransform()), skeletonMatrix))
             continue;
-        const Matrix4 skeletonMatrix = WorldMatrix(*skeleton);
         const RigLook& look = rig->GetLook();
         Vector3 centre, half;
         float radius = 0;
@@ -246,9 +245,7 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
                      centre, half);
             radius = half.Magnitude() + look.fullArmLength;
         }
-        for (std::size_t i = 0; i < kParts; ++i) {
-            present[i] = rig->GetPartModel(static_cast<RigPartId>(i), skeletonMatrix, models[i]);
-        }
+        rig->GetPartModels(skeletonMatrix, models, present);
         if (!rig->IsAnimated()) {
             // Physics moves the parts: bound what they cover now.
             Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};

@@ -208,12 +208,41 @@ void CharacterRig::ApplyPose(float arms) {
     }
 }
 
+bool CharacterRig::GetSkeletonModel(const Matrix4& objectWorld, Matrix4& out) const {
+    const Transform* t = skeleton_.Get();
+    if (!t)
+        return false;
+    if (t->GetParent() != &GetTransform()) {
+        out = Matrix4::TRS(t->GetPosition(), t->GetRotation(), t->GetLossyScale());
+        return true;
+    }
+    if (!skeletonValid_ || skeletonStamp_ != t->GetChangeCount()) {
+        skeletonLocal_ =
+            Matrix4::TRS(t->GetLocalPosition(), t->GetLocalRotation(), t->GetLocalScale());
+        skeletonStamp_ = t->GetChangeCount();
+        skeletonValid_ = true;
+    }
+    out = objectWorld * skeletonLocal_;
+    return true;
+}
+
 bool CharacterRig::GetPartModel(RigPartId id, const Matrix4& skeletonWorld, Matrix4& out) const {
-    const auto i = static_cast<std::size_t>(id);
+    return ModelOf(static_cast<std::size_t>(id), skeleton_.Get(), skeletonWorld, out);
+}
+
+void CharacterRig::GetPartModels(const Matrix4& skeletonWorld, PartModels& out,
+                                 PartsPresent& present) const {
+    const Transform* skeleton = skeleton_.Get();
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        present[i] = ModelOf(i, skeleton, skeletonWorld, out[i]);
+}
+
+bool CharacterRig::ModelOf(std::size_t i, const Transform* skeleton, const Matrix4& skeletonWorld,
+                           Matrix4& out) const {
     const Transform* t = parts_[i].transform.Get();
     if (!t)
         return false;
-    if (t->GetParent() != skeleton_.Get()) {
+    if (t->GetParent() != skeleton) {
         // Moved out of the skeleton by code: drawn where it is.
         out =
             Matrix4::TRS(t->GetPosition(), t->GetRotation(), t->GetLossyScale()) * parts_[i].local;

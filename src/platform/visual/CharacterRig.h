@@ -110,6 +110,14 @@ public:
     [[nodiscard]] Transform* GetPartTransform(RigPartId id) const {
         return parts_[static_cast<std::size_t>(id)].transform.Get();
     }
+    // The skeleton root's world matrix, given the rig object's (what the renderer has at
+    // hand); false when the skeleton is gone.
+    [[nodiscard]] bool GetSkeletonModel(const Matrix4& objectWorld, Matrix4& out) const;
+    // Every part's model at once (GetPartModel for each), for the renderer: `present`
+    // says which parts still have their object.
+    using PartModels = std::array<Matrix4, static_cast<std::size_t>(RigPartId::Count)>;
+    using PartsPresent = std::array<bool, static_cast<std::size_t>(RigPartId::Count)>;
+    void GetPartModels(const Matrix4& skeletonWorld, PartModels& out, PartsPresent& present) const;
     // Where a part's primitive is drawn, given the skeleton root's world matrix;
     // false when the part's object is gone.
     [[nodiscard]] bool GetPartModel(RigPartId id, const Matrix4& skeletonWorld, Matrix4& out) const;
@@ -136,6 +144,8 @@ private:
     void BuildSkeleton();
     [[nodiscard]] AnimationSource* FindSource();
     void ApplyPose(float arms);
+    bool ModelOf(std::size_t part, const Transform* skeleton, const Matrix4& skeletonWorld,
+                 Matrix4& out) const;
 
     std::shared_ptr<const RigLook> look_;
     std::shared_ptr<const RigClipLibrary> library_;
@@ -158,6 +168,9 @@ private:
     mutable std::array<Matrix4, static_cast<std::size_t>(RigPartId::Count)> models_{};
     mutable std::array<std::uint32_t, static_cast<std::size_t>(RigPartId::Count)> modelStamps_{};
     mutable std::array<bool, static_cast<std::size_t>(RigPartId::Count)> modelValid_{};
+    mutable Matrix4 skeletonLocal_;  // the skeleton root's local matrix, and its change count then
+    mutable std::uint32_t skeletonStamp_ = 0;
+    mutable bool skeletonValid_ = false;
 };
 
 }  // namespace Platform
