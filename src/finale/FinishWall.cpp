@@ -3,7 +3,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/scene/MissingReference.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/WorldText.h"
 
 using Platform::CheckPresent;
 

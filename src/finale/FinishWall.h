@@ -13,7 +13,7 @@
 namespace Platform {
 class GameObject;
 class Rigidbody;
-class Text;
+class WorldText;
 template <class T>
 class TypeBuilder;
 }  // namespace Platform
@@ -25,7 +25,7 @@ public:
     void Break();
 
 private:
-    Platform::Ref<Platform::Text> multiplierText;
+    Platform::Ref<Platform::WorldText> multiplierText;
     std::vector<Platform::Ref<Platform::Rigidbody>> pieceBodies;
     float force = 0;
     Platform::Ref<Platform::GameObject> wall;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -81,6 +83,50 @@ TEST_F(AutoplayTest, OnlyATapOnPlayLosesAndTheNextRunPlaysTheSameLevel) {
         EXPECT_EQ(j["levels"][0]["outcome"], "lost");
         EXPECT_EQ(j["analytics"].back(), Finished(false, 0));
         EXPECT_EQ(j["analytics"].size(), 2u) << "one start, one end";
+    }
+}
+
+// The boss level: the bot's boy reaches the boss at the finish, the boss
+// flies through walls, his ragdoll tumbles on in one piece, and the level is
+// completed once although the girl's finish ends after the flight.
+TEST_F(AutoplayTest, OnTheBossLevelTheBossBreaksWallsTheRagdollTumblesAndTheLevelEndsOnce) {
+    const fs::path dump = dir_ / "d.json";
+    const ProgramResult r = Run("--autoplay --level 3 --levels 1 --max-seconds 120 --report " +
+                                report_.string() + " --dump " + dump.string() + " --dump-at 1000");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const Json j = ReadJson(report_);
+    ASSERT_EQ(j["levels"].size(), 1u) << j.dump();
+    EXPECT_EQ(j["levels"][0]["outcome"], "won");
+    ASSERT_EQ(j["analytics"].size(), 2u) << "one start and one end: " << j["analytics"].dump();
+    EXPECT_EQ(j["analytics"][1], Finished(true, 3));
+
+    const Json snapshot = ReadJson(dump);
+    auto object = [&snapshot](const std::string& suffix) -> Json {
+        for (const Json& o : snapshot["objects"]) {
+            const std::string path = o["path"];
+            if (path.size() >= suffix.size() &&
+                path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return o;
+        }
+        ADD_FAILURE() << "no object " << suffix;
+        return Json::object();
+    };
+    EXPECT_FALSE(object("/Boss/Walls/Wall 0/Intact")["active"].get<bool>()) << "broken";
+    EXPECT_TRUE(object("/Boss/Walls/Wall 0/Piece 0")["active"].get<bool>()) << "in pieces";
+    EXPECT_TRUE(object("/Boss/Walls/Wall 4/Intact")["active"].get<bool>())
+        << "the last wall takes ten diamonds; the bot collects fewer";
+    EXPECT_FALSE(object("/Boss/Animated")["active"].get<bool>());
+    ASSERT_TRUE(object("/Boss/Ragdoll")["active"].get<bool>());
+    auto at = [&object](const std::string& part) {
+        const Json p = object("/Boss/Ragdoll/Rig/" + part)["position"];
+        return std::array<float, 3>{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+    };
+    const auto body = at("Body");
+    EXPECT_GT(body[2], 136.0f) << "it went on past the first wall";
+    for (const char* part : {"Head", "ArmL", "ArmR", "LegL", "LegR"}) {
+        const auto p = at(part);
+        const float d = std::hypot(p[0] - body[0], p[1] - body[1], p[2] - body[2]);
+        EXPECT_LT(d, 1.6f) << part << " hangs on the body";
     }
 }
 

@@ -147,26 +147,26 @@ TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
 }
 
 TEST_F(GameFlowTest, WonLevelReportsThePlayedIndexAndTheReloadSavesTheNext) {
-    presetSave = {{"levels", 4}};
+    presetSave = {{"levels", 5}};
     Load();
-    EXPECT_EQ(LevelName(), "Level 2") << "4 modulo the three layouts";
+    EXPECT_EQ(LevelName(), "Level 2") << "5 modulo the four layouts";
     StartLevel();
     RunFor(3);
     GameManager::OnLevelCompleted();
     EXPECT_FALSE(GameManager::IsRunning);
     EXPECT_FALSE(GameManager::CanStart);
-    EXPECT_EQ(analytics_->GetEvents(), (std::vector{Started("4"), Finished(true, 4)}));
-    EXPECT_EQ(SaveLoadManager::GetLevel(), 4) << "the index advances only at the reload";
+    EXPECT_EQ(analytics_->GetEvents(), (std::vector{Started("5"), Finished(true, 5)}));
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 5) << "the index advances only at the reload";
 
     RunFor(6);  // the success flow ends with the next-level button shown
     ASSERT_TRUE(IsShown("Canvas/Success/Next Level Button"));
     Tap("Canvas/Success/Next Level Button");
     Frame();  // the reloaded scene's start hooks
     EXPECT_EQ(runtime_->GetSceneLoadCount(), 2);
-    EXPECT_EQ(SaveLoadManager::GetLevel(), 5);
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 6);
     EXPECT_EQ(LevelName(), "Level 3");
     EXPECT_TRUE(GameManager::CanStart);
-    EXPECT_EQ(Get<Platform::Text>("Canvas/Main Menu/Level Label")->GetText(), "LEVEL 6");
+    EXPECT_EQ(Get<Platform::Text>("Canvas/Main Menu/Level Label")->GetText(), "LEVEL 7");
 }
 
 TEST_F(GameFlowTest, NextRunOnTheSameSaveStartsTheNextLayout) {
@@ -195,21 +195,21 @@ TEST_F(GameFlowTest, NextRunOnTheSameSaveStartsTheNextLayout) {
 }
 
 TEST_F(GameFlowTest, LostLevelReportsItAndTheRetryKeepsIt) {
-    presetSave = {{"levels", 4}};
+    presetSave = {{"levels", 5}};
     Load();
     StartLevel();
     RunFor(3);
     GameManager::OnLevelFailed();
     EXPECT_FALSE(GameManager::IsRunning);
     EXPECT_FALSE(GameManager::CanStart);
-    EXPECT_EQ(analytics_->GetEvents().back(), Finished(false, 4));
+    EXPECT_EQ(analytics_->GetEvents().back(), Finished(false, 5));
     RunFor(0.5);
     EXPECT_EQ(Active(), Get<Platform::CanvasGroup>("Canvas/Fail"));
 
     Tap("Canvas/Fail/Retry Button");
     Frame();
     EXPECT_EQ(runtime_->GetSceneLoadCount(), 2);
-    EXPECT_EQ(SaveLoadManager::GetLevel(), 4);
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 5);
     EXPECT_EQ(LevelName(), "Level 2");
 }
 

@@ -37,7 +37,7 @@ std::string Walls() {
              "pieceBodies": ["World/)" +
                  name + R"(/Left", "World/)" + name + R"(/Right"]}],
           "children": [
-            {"name": "Label", "components": [{"type": "Text", "text": "x2"}]},
+            {"name": "Label", "components": [{"type": "WorldText", "text": "x2"}]},
             {"name": "Intact"},
             {"name": "Left", "active": false, "position": [-2, 1, 0], "components": [
                 {"type": "Rigidbody", "useGravity": false}, {"type": "BoxCollider"}]},
