@@ -109,7 +109,8 @@ TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
         int saved;
         const char* played;
     };
-    for (const Case c : {Case{0, "Level 2"}, Case{1, "Level 3"}, Case{2, "Level 2"}}) {
+    for (const Case c :
+         {Case{0, "Level 2"}, Case{1, "Level 3"}, Case{2, "Level 4"}, Case{3, "Level 2"}}) {
         SCOPED_TRACE(c.saved);
         const fs::path& root = CopyAssets();
         std::ofstream(root / "levels" / "Level1.json", std::ios::trunc)
@@ -133,10 +134,10 @@ TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
                   "scenes/Game.json: /objects/0/components/2/allLevels/0: cannot load template "
                   "'levels/Level1.json'");
         EXPECT_EQ(errors[2],
-                  "scenes/Game.json: /objects/0/components/2/allLevels/3: asset "
+                  "scenes/Game.json: /objects/0/components/2/allLevels/4: asset "
                   "'levels/Missing.json' does not exist");
         EXPECT_EQ(errors[3],
-                  "scenes/Game.json: /objects/0/components/2/allLevels/4: the root of template "
+                  "scenes/Game.json: /objects/0/components/2/allLevels/5: the root of template "
                   "'templates/Brick.json' lacks the component this field needs");
         StartLevel();
         RunFor(3);
