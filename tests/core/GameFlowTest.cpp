@@ -109,8 +109,7 @@ TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
         int saved;
         const char* played;
     };
-    for (const Case c :
-         {Case{0, "Level 2"}, Case{1, "Level 3"}, Case{2, "Level 4"}, Case{3, "Level 2"}}) {
+    for (const Case c : {Case{0, "Level 2"}, Case{1, "Level 3"}, Case{2, "Level 2"}}) {
         SCOPED_TRACE(c.saved);
         const fs::path& root = CopyAssets();
         std::ofstream(root / "levels" / "Level1.json", std::ios::trunc)
@@ -134,10 +133,10 @@ TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
                   "scenes/Game.json: /objects/0/components/2/allLevels/0: cannot load template "
                   "'levels/Level1.json'");
         EXPECT_EQ(errors[2],
-                  "scenes/Game.json: /objects/0/components/2/allLevels/4: asset "
+                  "scenes/Game.json: /objects/0/components/2/allLevels/3: asset "
                   "'levels/Missing.json' does not exist");
         EXPECT_EQ(errors[3],
-                  "scenes/Game.json: /objects/0/components/2/allLevels/5: the root of template "
+                  "scenes/Game.json: /objects/0/components/2/allLevels/4: the root of template "
                   "'templates/Brick.json' lacks the component this field needs");
         StartLevel();
         RunFor(3);
@@ -148,26 +147,26 @@ TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
 }
 
 TEST_F(GameFlowTest, WonLevelReportsThePlayedIndexAndTheReloadSavesTheNext) {
-    presetSave = {{"levels", 5}};
+    presetSave = {{"levels", 16}};
     Load();
-    EXPECT_EQ(LevelName(), "Level 2") << "5 modulo the four layouts";
+    EXPECT_EQ(LevelName(), "Level 2") << "16 modulo the fifteen layouts";
     StartLevel();
     RunFor(3);
     GameManager::OnLevelCompleted();
     EXPECT_FALSE(GameManager::IsRunning);
     EXPECT_FALSE(GameManager::CanStart);
-    EXPECT_EQ(analytics_->GetEvents(), (std::vector{Started("5"), Finished(true, 5)}));
-    EXPECT_EQ(SaveLoadManager::GetLevel(), 5) << "the index advances only at the reload";
+    EXPECT_EQ(analytics_->GetEvents(), (std::vector{Started("16"), Finished(true, 16)}));
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 16) << "the index advances only at the reload";
 
     RunFor(6);  // the success flow ends with the next-level button shown
     ASSERT_TRUE(IsShown("Canvas/Success/Next Level Button"));
     Tap("Canvas/Success/Next Level Button");
     Frame();  // the reloaded scene's start hooks
     EXPECT_EQ(runtime_->GetSceneLoadCount(), 2);
-    EXPECT_EQ(SaveLoadManager::GetLevel(), 6);
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 17);
     EXPECT_EQ(LevelName(), "Level 3");
     EXPECT_TRUE(GameManager::CanStart);
-    EXPECT_EQ(Get<Platform::Text>("Canvas/Main Menu/Level Label")->GetText(), "LEVEL 7");
+    EXPECT_EQ(Get<Platform::Text>("Canvas/Main Menu/Level Label")->GetText(), "LEVEL 18");
 }
 
 TEST_F(GameFlowTest, NextRunOnTheSameSaveStartsTheNextLayout) {
@@ -196,21 +195,21 @@ TEST_F(GameFlowTest, NextRunOnTheSameSaveStartsTheNextLayout) {
 }
 
 TEST_F(GameFlowTest, LostLevelReportsItAndTheRetryKeepsIt) {
-    presetSave = {{"levels", 5}};
+    presetSave = {{"levels", 16}};
     Load();
     StartLevel();
     RunFor(3);
     GameManager::OnLevelFailed();
     EXPECT_FALSE(GameManager::IsRunning);
     EXPECT_FALSE(GameManager::CanStart);
-    EXPECT_EQ(analytics_->GetEvents().back(), Finished(false, 5));
+    EXPECT_EQ(analytics_->GetEvents().back(), Finished(false, 16));
     RunFor(0.5);
     EXPECT_EQ(Active(), Get<Platform::CanvasGroup>("Canvas/Fail"));
 
     Tap("Canvas/Fail/Retry Button");
     Frame();
     EXPECT_EQ(runtime_->GetSceneLoadCount(), 2);
-    EXPECT_EQ(SaveLoadManager::GetLevel(), 5);
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 16);
     EXPECT_EQ(LevelName(), "Level 2");
 }
 

@@ -16,7 +16,8 @@ using RoadguardTest::ExpectNear;
 
 class CameraControllerTest : public PlayerSceneFixture {
 protected:
-    // The scene's camera with the given follow fraction and the offset (0, 10, -12).
+    // The scene's camera with the given follow fraction, the offset (0, 10, -12) and a look
+    // point 14 ahead.
     void LoadWithSpeed(float camSpeed) {
         EditScene([camSpeed](Platform::Json& scene) {
             for (auto& o : scene["objects"]) {
@@ -25,6 +26,7 @@ protected:
                 for (auto& c : o["components"]) {
                     if (c["type"] == "CameraController") {
                         c["offset"] = {0, 10, -12};
+                        c["lookOffset"] = 14;
                         c["camSpeed"] = camSpeed;
                     }
                 }
@@ -69,7 +71,7 @@ TEST_F(CameraControllerTest, AFactorAboveOneSnaps) {
 TEST_F(CameraControllerTest, TurnsTowardsThePointAheadOfTheTarget) {
     LoadWithSpeed(1);
     RunFor(3);
-    // The look point is the scene's lookOffset ahead on the centre line.
+    // The look point is lookOffset ahead on the centre line.
     const Vector3 toLook = (Vector3{0, 0, 64} - Camera().GetPosition()).Normalized();
     EXPECT_GT(Vector3::Dot(Camera().GetForward(), toLook), 0.999f);
 }

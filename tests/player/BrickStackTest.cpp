@@ -1,4 +1,4 @@
-// Bricks and platforms on the second shipped level: the column on the boy's
+// Bricks and platforms on the first shipped level with a platform: the column on the boy's
 // back, the flights onto the road pieces, the pieces' order and growth, and
 // the placement rhythm inside a platform with the timer it carries over.
 
@@ -26,7 +26,7 @@ using RoadguardTest::ExpectNear;
 
 class BrickStackTest : public PlayerSceneFixture {
 protected:
-    void SetUp() override { presetSave = {{"levels", 1}}; }  // the level with the platform
+    void SetUp() override { presetSave = {{"levels", 4}}; }  // the first level with a platform
 
     [[nodiscard]] PlayerStackingHandler& Stack() const {
         return *Boy().GetComponent<PlayerStackingHandler>();
