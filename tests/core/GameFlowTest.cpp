@@ -115,9 +115,11 @@ TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
         std::ofstream(root / "levels" / "Level1.json", std::ios::trunc)
             << R"({"name": "Level 1", "components": [{"type": "Level"}], "chil)";
         EditScene([](Platform::Json& scene) {
+            // Three levels, the first of them broken, and two entries that are no levels.
             Platform::Json& list = scene["objects"][0]["components"][2]["allLevels"];
-            list.push_back("levels/Missing.json");
-            list.push_back("templates/Brick.json");
+            list = Platform::Json::array({"levels/Level1.json", "levels/Level2.json",
+                                          "levels/Level3.json", "levels/Missing.json",
+                                          "templates/Brick.json"});
         });
         presetSave = {{"levels", c.saved}};
         allowLoadErrors = true;
