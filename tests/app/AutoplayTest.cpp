@@ -122,7 +122,8 @@ TEST_F(AutoplayTest, OnTheBossLevelTheBossBreaksWallsTheRagdollTumblesAndTheLeve
         return std::array<float, 3>{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
     };
     const auto body = at("Body");
-    EXPECT_GT(body[2], 136.0f) << "it went on past the first wall";
+    const float firstWall = object("/Boss/Walls/Wall 0")["position"][2].get<float>();
+    EXPECT_GT(body[2], firstWall) << "it went on past the first wall";
     for (const char* part : {"Head", "ArmL", "ArmR", "LegL", "LegR"}) {
         const auto p = at(part);
         const float d = std::hypot(p[0] - body[0], p[1] - body[1], p[2] - body[2]);
