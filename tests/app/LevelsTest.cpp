@@ -1,0 +1,158 @@
+// Every shipped level can be played: the built-in bot wins it in 20 to 90 s
+// of game time, and a player who taps PLAY and then does nothing loses it
+// wherever it has mobs. And the bot on a fresh save wins the whole list in
+// play order in one run. The levels come from the game scene's level list,
+// so a level added there is proven with the rest. Runs are separate
+// processes, several at a time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RunProgram.h"
+#include "platform/TempDir.h"
+#include "platform/data/Json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::Json;
+
+constexpr double kShortest = 20;  // seconds of game time a won level takes at least
+constexpr double kLongest = 90;   // and at most
+
+Json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    return Json::parse(in);
+}
+
+// The game scene's level list, in play order.
+std::vector<std::string> ShippedLevels() {
+    const Json scene = ReadJson(fs::path(ROADGUARD_ASSETS_DIR) / "scenes" / "Game.json");
+    for (const Json& o : scene["objects"]) {
+        for (const Json& c : o.value("components", Json::array())) {
+            if (c.value("type", "") == "LevelHandler")
+                return c["allLevels"].get<std::vector<std::string>>();
+        }
+    }
+    return {};
+}
+
+// Whether a level file places a mob anywhere in its tree.
+bool HasMobs(const Json& o) {
+    if (o.value("template", "") == "templates/Mob.json")
+        return true;
+    for (const Json& child : o.value("children", Json::array())) {
+        if (HasMobs(child))
+            return true;
+    }
+    return false;
+}
+
+// Runs `jobs` on as many threads as the machine has cores.
+void RunAll(const std::vector<std::function<void()>>& jobs) {
+    std::atomic<std::size_t> next{0};
+    const unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(),
+                                                             static_cast<unsigned>(jobs.size())));
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w) {
+        threads.emplace_back([&] {
+            for (std::size_t i = next++; i < jobs.size(); i = next++)
+                jobs[i]();
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;
+    std::string outcome;  // of the run's only level, "" when none ended
+    double duration = 0;
+};
+
+TEST(LevelsTest, TheBotWinsEveryLevelAndAnIdlePlayerLosesEveryLevelWithMobs) {
+    const std::vector<std::string> levels = ShippedLevels();
+    ASSERT_GE(levels.size(), 15u) << "the game ships at least fifteen levels";
+    RoadguardTest::TempDir temp;
+    const fs::path dir = temp.Path();
+    // A tap on PLAY, where the main menu of the default screen shows it.
+    const fs::path tap = dir / "tap.jsonl";
+    std::ofstream(tap) << R"({"t": 0.5, "type": "down", "x": 270, "y": 755})" << '\n'
+                       << R"({"t": 0.55, "type": "up", "x": 270, "y": 755})" << '\n';
+
+    const std::size_t n = levels.size();
+    std::vector<Outcome> bot(n), idle(n);
+    std::vector<std::function<void()>> jobs;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const bool autoplay : {true, false}) {
+            jobs.emplace_back([&, i, autoplay] {
+                const std::string name = (autoplay ? "bot-" : "idle-") + std::to_string(i);
+                const fs::path report = dir / (name + ".json");
+                const std::string how = autoplay ? "--autoplay" : "--input " + tap.string();
+                const RoadguardTest::ProgramResult r = RoadguardTest::RunRoadguard(
+                    dir, "--headless --save " + (dir / (name + ".db")).string() + " --level " +
+                             std::to_string(i) + " " + how +
+                             " --levels 1 --max-seconds 150 --report " + report.string());
+                Outcome& o = autoplay ? bot[i] : idle[i];
+                o.exitCode = r.exitCode;
+                o.output = r.output;
+                if (r.exitCode != 0 || !fs::exists(report))
+                    return;
+                const Json j = ReadJson(report);
+                if (j["levels"].size() == 1) {
+                    o.outcome = j["levels"][0]["outcome"];
+                    o.duration = j["levels"][0]["duration"];
+                }
+            });
+        }
+    }
+    RunAll(jobs);
+
+    for (std::size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(levels[i]);
+        ASSERT_EQ(bot[i].exitCode, 0) << bot[i].output;
+        EXPECT_EQ(bot[i].outcome, "won");
+        EXPECT_GE(bot[i].duration, kShortest);
+        EXPECT_LE(bot[i].duration, kLongest);
+        ASSERT_EQ(idle[i].exitCode, 0) << idle[i].output;
+        if (HasMobs(ReadJson(fs::path(ROADGUARD_ASSETS_DIR) / levels[i]))) {
+            EXPECT_EQ(idle[i].outcome, "lost") << "nobody guards her";
+        }
+    }
+}
+
+TEST(LevelsTest, OnAFreshSaveTheBotWinsTheWholeListInPlayOrder) {
+    const std::size_t n = ShippedLevels().size();
+    RoadguardTest::TempDir temp;
+    const fs::path report = temp.Path() / "r.json";
+    const RoadguardTest::ProgramResult r = RoadguardTest::RunRoadguard(
+        temp.Path(), "--headless --autoplay --levels " + std::to_string(n) + " --report " +
+                         report.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const Json j = ReadJson(report);
+    ASSERT_EQ(j["levels"].size(), n) << j["levels"].dump();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Json& level = j["levels"][i];
+        EXPECT_EQ(level["index"], static_cast<int>(i));
+        EXPECT_EQ(level["outcome"], "won") << "level " << i + 1;
+        EXPECT_GE(level["duration"].get<double>(), kShortest) << "level " << i + 1;
+        EXPECT_LE(level["duration"].get<double>(), kLongest) << "level " << i + 1;
+    }
+}
+
+TEST(LevelsTest, TheShippedDataValidates) {
+    RoadguardTest::TempDir temp;
+    const RoadguardTest::ProgramResult r = RoadguardTest::RunRoadguard(temp.Path(), "--validate");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+}  // namespace
