@@ -77,7 +77,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_option("--level", o.level, "play saved level index N (written to the save first)")
         ->check(CLI::Range(0, SaveLoadManager::MaxLevel));
     cli.add_option("--test-level", o.testLevelFile,
-                   "play this level file whatever the saved index");
+                   "play this level file whatever the saved index (a path, or one relative "
+                   "to the assets folder: levels/Level5.json)");
     cli.add_option("--scene", o.sceneName,
                    "play scenes/NAME.json as the game scene, at every reload too "
                    "(GameJoystick: the on-screen joystick)")

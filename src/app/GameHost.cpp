@@ -1,5 +1,6 @@
 #include "app/GameHost.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unordered_map>
@@ -93,7 +94,20 @@ bool GameHost::ApplyLevelOptions() {
         SaveLoadManager::SetLevel(*options_.level);
     if (options_.testLevelFile.empty())
         return true;
-    auto level = assets_->LoadTemplateFile(options_.testLevelFile);
+    // A path as given, else relative to the assets folder, as the game's own data names
+    // levels ("levels/Level5.json").
+    std::filesystem::path file = options_.testLevelFile;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) && file.is_relative() &&
+        std::filesystem::exists(assets_->GetRoot() / file, ec)) {
+        file = assets_->GetRoot() / file;
+    }
+    if (!std::filesystem::exists(file, ec)) {
+        Platform::Log::Error("--test-level: no file '{}', neither here nor in the assets folder {}",
+                             options_.testLevelFile, assets_->GetRoot().string());
+        return false;
+    }
+    auto level = assets_->LoadTemplateFile(file);
     const bool isLevel =
         level && Platform::detail::TemplateRootHas(*level, [](const Platform::Component& c) {
             return dynamic_cast<const Level*>(&c) != nullptr;

@@ -69,9 +69,9 @@ TEST_F(AutoplayTest, TheBotWinsTheFirstLevelAndTheNextRunPlaysTheSecond) {
 
 TEST_F(AutoplayTest, OnlyATapOnPlayLosesAndTheNextRunPlaysTheSameLevel) {
     const fs::path input = dir_ / "tap.jsonl";
-    std::ofstream(input) << R"({"t": 0.5, "type": "down", "x": 270, "y": 755})"
+    std::ofstream(input) << R"({"t": 0.5, "type": "down", "x": 270, "y": 849})"
                          << "\n"
-                         << R"({"t": 0.55, "type": "up", "x": 270, "y": 755})"
+                         << R"({"t": 0.55, "type": "up", "x": 270, "y": 849})"
                          << "\n";
     for (int run = 0; run < 2; ++run) {
         const ProgramResult r = Run("--input " + input.string() +

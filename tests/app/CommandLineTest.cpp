@@ -183,6 +183,18 @@ TEST_F(CommandLineTest, TestLevelFlagPlaysThatFileAndRefusesOthers) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_FALSE(FindObject(ReadJson(dump), "/My Level").is_null());
 
+    // A path relative to the assets folder, as the game's data names its levels.
+    const ProgramResult shipped = RunRoadguard("--headless --test-level levels/Level5.json "
+                                               "--max-seconds 0.5 --dump " +
+                                               dump.string() + " --dump-at 0.5");
+    ASSERT_EQ(shipped.exitCode, 0) << shipped.output;
+    EXPECT_FALSE(FindObject(ReadJson(dump), "/Level Pool/Level 5").is_null());
+    const ProgramResult missing =
+        RunRoadguard("--headless --test-level levels/NoSuchLevel.json --max-seconds 0.5");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("no file 'levels/NoSuchLevel.json'"), std::string::npos)
+        << missing.output;
+
     const fs::path notLevel = dir_ / "plain.json";
     std::ofstream(notLevel) << R"({"name": "Plain"})";
     const ProgramResult bad =
@@ -210,9 +222,9 @@ TEST_F(CommandLineTest, SceneFlagPlaysAVariantAndRefusesOthers) {
 
 TEST_F(CommandLineTest, TheSameInputReplaysToTheSameSnapshot) {
     const fs::path input = dir_ / "taps.jsonl";
-    std::ofstream(input) << R"({"t": 0.4, "type": "down", "x": 270, "y": 755})"
+    std::ofstream(input) << R"({"t": 0.4, "type": "down", "x": 270, "y": 849})"
                          << "\n"
-                         << R"({"t": 0.45, "type": "up", "x": 270, "y": 755})"
+                         << R"({"t": 0.45, "type": "up", "x": 270, "y": 849})"
                          << "\n";
     Json dumps[2];
     for (int run = 0; run < 2; ++run) {

@@ -86,8 +86,8 @@ TEST(LevelsTest, TheBotWinsEveryLevelAndAnIdlePlayerLosesEveryLevelWithMobs) {
     const fs::path dir = temp.Path();
     // A tap on PLAY, where the main menu of the default screen shows it.
     const fs::path tap = dir / "tap.jsonl";
-    std::ofstream(tap) << R"({"t": 0.5, "type": "down", "x": 270, "y": 755})" << '\n'
-                       << R"({"t": 0.55, "type": "up", "x": 270, "y": 755})" << '\n';
+    std::ofstream(tap) << R"({"t": 0.5, "type": "down", "x": 270, "y": 849})" << '\n'
+                       << R"({"t": 0.55, "type": "up", "x": 270, "y": 849})" << '\n';
 
     const std::size_t n = levels.size();
     std::vector<Outcome> bot(n), idle(n);

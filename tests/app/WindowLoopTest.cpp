@@ -51,7 +51,7 @@ TEST_F(WindowLoopTest, ScreenshotShowsTheSceneAndTheMainMenu) {
         return static_cast<const std::uint8_t*>(png->pixels) + y * png->pitch + x * 4;
     };
     // The play button's green at the left end of its label's row.
-    const std::uint8_t* button = at(135, 755);
+    const std::uint8_t* button = at(135, 849);
     EXPECT_GT(button[1], 150);
     EXPECT_LT(button[0], 120);
     // Sky in the top-left corner, the grey road in the middle.
