@@ -36,6 +36,7 @@ constexpr float kZMin = 20, kZMax = 380;
 constexpr float kMobY = 1;
 
 constexpr float kMass = 1;
+constexpr float kSleepThreshold = 0.1f;  // the engine's default (PhysicsSettings)
 
 // Mob i's start: row i / 5, column i % 5, rows spread evenly over z 20..380.
 inline void MobStart(int i, int n, float out[3]) {

@@ -39,9 +39,13 @@ struct World {
             btTransform(btQuaternion::getIdentity(), btVector3(at[0], at[1], at[2])));
         body->setInterpolationWorldTransform(body->getWorldTransform());
         body->setCollisionFlags(body->getCollisionFlags() | flags);
-        // Static boxes sleep (their boxes are never recomputed); the rest never sleep.
-        body->setActivationState(
-            flags == btCollisionObject::CF_STATIC_OBJECT ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+        // Static boxes sleep (their boxes are never recomputed); the rest sleep when they
+        // rest, as the engine's bodies do (below 0.1 units/s for two seconds).
+        if (flags == btCollisionObject::CF_STATIC_OBJECT) {
+            body->setActivationState(ISLAND_SLEEPING);
+        } else {
+            body->setSleepingThresholds(kSleepThreshold, kSleepThreshold);
+        }
         if (flags != btCollisionObject::CF_STATIC_OBJECT) {
             // Rotation locked, so no gyroscopic term either (as the engine's world does).
             body->setAngularFactor(0);
@@ -105,12 +109,15 @@ Result RunBullet(int n, int frames) {
         if (d.SqrMagnitude() > 1e-8f)
             g = g + d.Normalized() * (kGirlSpeed * kStep);
         girl->getWorldTransform().setOrigin(ToBt(g));
+        girl->activate(true);  // a kinematic body moved by code is awake
         const Vector3 p = FromBt(player->getWorldTransform().getOrigin());
+        player->activate();  // a velocity write wakes a body, as in the engine
         player->setLinearVelocity(ToBt((g + Vector3{0, 0, kPlayerAhead} - p) * kPlayerGain));
         for (btRigidBody* m : mobs) {
             btTransform& x = m->getWorldTransform();
             const Vector3 at = FromBt(x.getOrigin());
             const Vector3 to = g - at;
+            m->activate();
             m->setLinearVelocity(
                 ToBt(to.SqrMagnitude() > 1e-8f ? to.Normalized() * kMobSpeed : Vector3{}));
             // Face her: yaw only, forward +z.

@@ -23,6 +23,7 @@ void PhysicsSettings::Reflect(StructBuilder<PhysicsSettings>& s) {
     s.Field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers);
     s.Field("friction", &PhysicsSettings::friction, AtLeast(0));
     s.Field("bounciness", &PhysicsSettings::bounciness, AtLeast(0));
+    s.Field("sleepThreshold", &PhysicsSettings::sleepThreshold, AtLeast(0));
     s.Field("layerCollisions", &PhysicsSettings::layerCollisions, NotEmpty());
 }
 

@@ -7,6 +7,8 @@
 //       "queriesHitTriggers": true,        // whether ray casts and overlaps report triggers
 //       "friction": 0.6,                   // every collider's friction (pairs multiply)
 //       "bounciness": 0,                   // every collider's restitution
+//       "sleepThreshold": 0.1,             // bodies slower than this (units/s, radians/s)
+//                                          // for 2 s fall asleep; 0: they never sleep
 //       "layerCollisions": {               // layers named here meet only the layers listed;
 //         "NotGroundedEnemy": [],          // layers not named meet every layer
 //         "IgnorePlayer": ["Default", "Ground"]
@@ -37,6 +39,7 @@ struct PhysicsSettings {
     bool queriesHitTriggers = true;
     float friction = 0.6f;  // at least 0
     float bounciness = 0;   // at least 0
+    float sleepThreshold = 0.1f;  // at least 0
     // As written: a layer's name and the names of the layers it meets.
     std::map<std::string, std::vector<std::string>> layerCollisions;
     // Bit b of layerMasks[a]: layers a and b meet. Kept symmetric; built from layerCollisions.

@@ -84,6 +84,7 @@ void PhysicsWorld::Step(float dt) {
     ++w.steps;
     w.SyncIn();
     w.world.stepSimulation(dt, 0, dt);
+    w.TrackAwake();
     w.WriteBack();
     w.CollectEvents();
     w.DeliverEvents();

@@ -8,8 +8,11 @@
 //      Transform carries its colliders and bodies along; MovePosition targets apply),
 //      and joints whose bodies are both in the world take hold
 //   2. the simulation advances by the fixed step (ProjectSettings' fixedStep)
-//   3. every dynamic body writes its pose to its Transform (a body under another
+//   3. every awake dynamic body writes its pose to its Transform (a body under another
 //      body's object after that one, so the parent's write cannot carry it off)
+// Bodies at rest sleep (see Rigidbody): the world visits only what code moved
+// (Transform watches tell it) and what is awake, so a sleeping body costs
+// nothing in a step, and a pair of sleeping sides is kept as it is, unheard.
 //   4. events: trigger exits, trigger enters, then contact enters and stays, each
 //      in the world's pair order (the same on every run of the same scene), to
 //      both objects of each pair. Every component of the object hears them,

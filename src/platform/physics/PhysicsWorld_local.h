@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/TransformWatch.h"
 
 namespace Platform {
 
@@ -58,51 +59,53 @@ struct ObjectRecord {
     BodyState* body = nullptr;          // Body: itself; Trigger: the body it follows, or null
     ColliderState* collider = nullptr;  // Static and Trigger: their one collider
     int layer = 0;                      // the layer the broadphase filtered it by
+    // Bullet's manifolds of this object, touching or not (kept by ListingDispatcher), so
+    // that a step looks only at the manifolds of what is awake.
+    std::vector<btPersistentManifold*> manifolds;
+    long listed = -1;  // the last step it was taken among the awake objects
 };
 
-// Another collider touching this one in a step. Each touching pair is kept by one
-// of its colliders (see CollectEvents), so lookups stay in memory already at hand.
-struct Partner {
-    std::uint32_t slot = 0;
-    std::uint32_t generation = 0;
-    bool trigger = false;
-};
-
-// The partners of one step; a few fit inline, more spill to the heap.
-class PartnerList {
+// The dispatcher that also lists each object's manifolds in its ObjectRecord, in step
+// with Bullet's own list (both swap out what they drop).
+class ListingDispatcher final : public btCollisionDispatcher {
 public:
-    long step = -1;
-
-    void Reset(long s) {
-        step = s;
-        count_ = 0;
-        more_.clear();
-    }
-    [[nodiscard]] std::size_t Size() const { return count_; }
-    [[nodiscard]] const Partner& operator[](std::size_t i) const {
-        return i < kInline ? inline_[i] : more_[i - kInline];
-    }
-    [[nodiscard]] const Partner* Find(std::uint32_t slot) const {
-        for (std::size_t i = 0; i < count_; ++i) {
-            if ((*this)[i].slot == slot)
-                return &(*this)[i];
-        }
-        return nullptr;
-    }
-    void Add(const Partner& p) {
-        if (count_ < kInline) {
-            inline_[count_] = p;
-        } else {
-            more_.push_back(p);
-        }
-        ++count_;
-    }
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0,
+                                         const btCollisionObject* b1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
 
 private:
-    static constexpr std::size_t kInline = 6;
-    std::size_t count_ = 0;
-    Partner inline_[kInline];
-    std::vector<Partner> more_;
+    struct Places {
+        ObjectRecord* records[2] = {nullptr, nullptr};  // of body 0 and body 1, or null
+        std::uint32_t at[2] = {0, 0};                   // the manifold's place in their lists
+    };
+    void Unlist(btPersistentManifold* manifold, int side);
+    std::vector<Places> places_;  // by the manifold's place in Bullet's list (m_index1a)
+};
+
+// Two colliders touching (or overlapping, for a trigger), from the step they meet until
+// they part or one of them leaves the world. Both sides list it (ColliderState::pairs).
+// A pair whose two sides sleep is frozen: kept as it is, looked at again only when a
+// side wakes, so resting bodies cost nothing in a step.
+struct ContactPair {
+    ColliderState* sides[2] = {nullptr, nullptr};  // null while the slot is free
+    std::uint32_t at[2] = {0, 0};                  // its place in each side's list
+    std::uint32_t generation = 0;                  // bumped when the slot is freed
+    long seen = -1;                                // the last step it was found touching
+    bool trigger = false;
+    bool frozen = false;
+};
+
+// A pair as one of its sides lists it.
+struct PairLink {
+    std::uint32_t other = 0;  // the other side's collider slot
+    std::uint32_t pair = 0;   // slot in WorldImpl::pairs
+};
+
+// A pair slot as a step's lists hold it: stale once the slot is freed.
+struct PairRef {
+    std::uint32_t pair = 0;
+    std::uint32_t generation = 0;
 };
 
 // Which event hooks the components of one object may override, as last seen;
@@ -114,6 +117,17 @@ struct ListenerCache {
     std::uint8_t mask = 0;  // bit per EventType
 };
 
+// Marks a body or collider changed when its Transform (or one above it) or its
+// object's layer changes, so a step visits only what code or tweens moved.
+class StateWatch final : public TransformWatch {
+public:
+    BodyState* body = nullptr;          // set for a body's own watch
+    ColliderState* collider = nullptr;  // set for a static or off-object collider's watch
+
+protected:
+    void OnWatchedChange() override;
+};
+
 struct ColliderState {
     Collider* component = nullptr;  // null while the slot is free
     WorldImpl* world = nullptr;
@@ -123,16 +137,19 @@ struct ColliderState {
     BodyState* body = nullptr;  // the body it moves with, or null when static
     int childIndex = -1;  // child of the body's compound, -1 when the body uses the shape alone
     bool onBodyObject = false;  // on the body's own object: its pose relative to the body is fixed
+    bool dirty = false;         // static: queued in WorldImpl::dirtyStatics
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // static and trigger colliders have their own
     ObjectRecord record;
     btTransform local;  // attached: relative to the body; standalone: the shape's offset
-    PartnerList partners[2];
+    std::vector<PairLink> pairs;
     // Who hears its events: its own object, then its body's object when another.
     GameObject* objects[2] = {nullptr, nullptr};
     ListenerCache listeners[2];  // by step parity: this step's and the last step's
     std::uint64_t stamp = 0;     // ChainStamp of what `local` or the static pose was built from
+    std::uint64_t order = 0;     // static: when it joined WorldImpl::statics (their order)
     Vector3 scale{1, 1, 1};      // lossy scale the shape was built for
+    StateWatch watch;            // static and off-object colliders watch their Transform
 };
 
 struct BodyState {
@@ -155,8 +172,27 @@ struct BodyState {
     bool wrote = false;  // wrote its pose to its Transform after the last step
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
+    bool kinematicListed = false;  // in WorldImpl::awakeKinematic
+    long awakeStep = -1;           // the last step it was awake after
+    long wokenStep = 0;            // the step of its last wake (kinematic bodies sleep by it)
+    long placedStep = -1;          // the last step its triggers were placed
+    long writtenStep = -1;         // the last step its pose was written back
     btVector3 movePosition;
     btQuaternion moveRotation;
+    StateWatch watch;
+};
+
+// Bullet's world, which tells ours which dynamic bodies are awake after each step: in
+// the pass over its bodies it makes anyway, instead of one more over all of them.
+class SleepingWorld final : public btDiscreteDynamicsWorld {
+public:
+    SleepingWorld(WorldImpl& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                  btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
+    void synchronizeMotionStates() override;
+
+private:
+    WorldImpl& owner_;
 };
 
 // A joint in the world; its Bullet constraint exists while both bodies are in.
@@ -225,29 +261,50 @@ struct WorldImpl {
     PhysicsSettings settings;
     float stepTime = 0.02f;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    ListingDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    SleepingWorld world{*this, &dispatcher, &broadphase, &solver, &configuration};
     LayerFilter filter{settings};
 
     std::vector<std::unique_ptr<ColliderState>> colliders;  // slots; freed ones keep their memory
     std::vector<std::uint32_t> freeColliders;
     std::vector<std::unique_ptr<BodyState>> bodies;
-    std::vector<ColliderState*> statics;    // standalone colliders without a body
+    std::vector<ColliderState*> statics;  // standalone colliders without a body
+    std::uint64_t nextStaticOrder = 0;
     std::vector<BodyState*> pendingBodies;  // created, not yet in Bullet's world
     // After the bodies, so constraints go before the bodies they hold.
     std::vector<std::unique_ptr<JointState>> joints;
+    // Removed bodies, kept until no step's list can name them any more (with the step).
+    std::vector<std::pair<std::unique_ptr<BodyState>, long>> retired;
     // Bodies under another object, written back after the root ones, parents first.
     struct NestedWrite {
         int depth;
         BodyState* body;
-        bool turned;
     };
     std::vector<NestedWrite> nestedWrites;
 
-    // Colliders that kept partners, by step parity, with their generation then.
-    std::vector<std::pair<ColliderState*, std::uint32_t>> keepers[2];
+    // What changed since the last step: bodies by slot (a bit each, so they are visited
+    // in slot order), statics in a list.
+    std::vector<std::uint64_t> dirtyBodies;
+    bool anyDirtyBody = false;
+    std::vector<ColliderState*> dirtyStatics;
+    bool writingBack = false;  // Transform changes are the world's own
+
+    // Awake bodies by step parity: filled during the step (dynamic ones by SleepingWorld,
+    // kinematic ones from awakeKinematic after it).
+    std::vector<BodyState*> awake[2];
+    std::vector<BodyState*> woken;                 // awake now, asleep after the last step
+    std::vector<BodyState*> awakeKinematic;        // kinematic bodies that may be awake
+    std::vector<BodyState*> moved;                 // MovePosition or MoveRotation this step
+    std::vector<btCollisionObject*> awakeObjects;  // this step's, for the manifold search
+    std::vector<const btPersistentManifold*> liveManifolds;
+    bool scanAllManifolds = false;
+
+    std::vector<ContactPair> pairs;  // slots
+    std::vector<std::uint32_t> freePairs;
+    std::vector<PairRef> seen[2];  // pairs found touching, by step parity
+    std::vector<PairRef> revived;  // frozen pairs of what woke, checked in this step
     std::vector<PhysicsEvent> exits, triggerEnters, contacts;
     std::vector<ContactPoint> contactPoints;
     long steps = 0;
@@ -255,7 +312,7 @@ struct WorldImpl {
     bool delivering = false;
     bool contactsCopied = false;  // every pending event's contacts copied in this delivery
 
-    // --- membership (WorldSync.cpp) ---
+    // --- membership (WorldMembership.cpp) ---
     ColliderState& AllocCollider(Collider& c);
     void FreeCollider(ColliderState& s);
     BodyState* FindBody(const Transform& from) const;
@@ -280,14 +337,53 @@ struct WorldImpl {
     void Unlink(JointState& j);
     void UnlinkJointsOf(const BodyState& b);
 
+    // --- sleep (WorldSleep.cpp) ---
+    void MarkDirty(BodyState& b) {
+        const std::size_t word = b.slot >> 6;
+        if (dirtyBodies.size() <= word)
+            dirtyBodies.resize(word + 1, 0);
+        dirtyBodies[word] |= std::uint64_t{1} << (b.slot & 63);
+        anyDirtyBody = true;
+    }
+    void MarkDirty(ColliderState& s);
+    void MoveDirtyBit(std::size_t from, std::size_t to);  // a body changed slots
+    void Wake(BodyState& b);
+    // Wake for bodies driven every frame: awake already, only the rest timer restarts.
+    void KeepAwake(BodyState& b) {
+        if (b.body->getActivationState() == ACTIVE_TAG && (b.dynamic || b.kinematicListed)) {
+            b.body->setDeactivationTime(0);
+            b.wokenStep = steps;
+            return;
+        }
+        Wake(b);
+    }
+    [[nodiscard]] static bool IsLive(const btPersistentManifold& m) {
+        return m.getBody0()->isActive() || m.getBody1()->isActive();
+    }
+    void WakePartners(const ColliderState& s);         // the bodies of everything it touches
+    void WakeOverlapping(const btCollisionObject& o);  // sleeping bodies in its box
+    void NoteAwake(BodyState& b);
+    void SetTriggersAwake(BodyState& b, bool awake);
+    void TrackAwake();  // after the step: who is awake, who fell asleep, who woke
+    void FindLiveManifolds();
+    [[nodiscard]] bool SleepsNow(const ColliderState& s) const;
+
     // --- steps ---
-    void SyncIn();
+    void SyncIn();  // WorldSync.cpp
+    void SyncBody(BodyState& b);
+    void SyncStatic(ColliderState& s);
     void WriteBack();
+    void WritePose(BodyState& b, Transform& t, bool root);
     void CollectEvents();  // WorldEvents.cpp
     void DeliverEvents();
     void CopyContacts(PhysicsEvent& e);
     // Called before anything that may free manifolds while events are delivered.
     void CopyPendingContacts();
+
+    // --- pairs (WorldEvents.cpp) ---
+    ContactPair* FindPair(const ColliderState& a, const ColliderState& b);
+    ContactPair& NewPair(ColliderState& a, ColliderState& b, bool trigger);
+    void FreePair(ContactPair& p);
 
     [[nodiscard]] static ColliderState* ColliderOf(const btCollisionObject* o, int childIndex);
 };

@@ -97,6 +97,7 @@ Vector3 Rigidbody::GetVelocity() const {
 
 void Rigidbody::SetVelocity(Vector3 velocity) {
     if (state_) {
+        state_->world->KeepAwake(*state_);
         // Frozen axes stay frozen whatever code asks.
         state_->body->setLinearVelocity(ToBt(velocity) * state_->body->getLinearFactor());
     } else {
@@ -110,6 +111,7 @@ Vector3 Rigidbody::GetAngularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(Vector3 velocity) {
     if (state_) {
+        state_->world->KeepAwake(*state_);
         state_->body->setAngularVelocity(ToBt(velocity) * state_->body->getAngularFactor());
     } else {
         angularVelocity_ = velocity;
@@ -129,6 +131,7 @@ Quaternion Rigidbody::GetRotation() const {
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (!state_ || !state_->dynamic)
         return;
+    state_->world->KeepAwake(*state_);
     btRigidBody& b = *state_->body;
     const btVector3 f = ToBt(force);
     switch (mode) {
@@ -154,6 +157,7 @@ void Rigidbody::MovePosition(Vector3 position) {
     }
     state_->hasMovePosition = true;
     state_->movePosition = ToBt(position);
+    state_->world->MarkDirty(*state_);
 }
 
 void Rigidbody::MoveRotation(Quaternion rotation) {
@@ -163,6 +167,27 @@ void Rigidbody::MoveRotation(Quaternion rotation) {
     }
     state_->hasMoveRotation = true;
     state_->moveRotation = ToBt(rotation.Normalized());
+    state_->world->MarkDirty(*state_);
+}
+
+bool Rigidbody::IsSleeping() const {
+    return state_ && state_->inWorld && !state_->body->isActive();
+}
+
+void Rigidbody::WakeUp() {
+    if (state_)
+        state_->world->KeepAwake(*state_);
+}
+
+void Rigidbody::Sleep() {
+    if (!state_ || state_->world->settings.sleepThreshold <= 0)
+        return;
+    btRigidBody& b = *state_->body;
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+    b.clearForces();
+    b.forceActivationState(ISLAND_SLEEPING);
+    state_->world->SetTriggersAwake(*state_, false);
 }
 
 }  // namespace Platform

@@ -3,8 +3,16 @@
 // body is moved by the simulation, which writes its pose back to the
 // Transform after every step (the visual pose follows physics); a kinematic
 // body is moved only by code, tweens or MovePosition, and pushes dynamic bodies
-// without being pushed. Game bodies never sleep. Units: kilograms, seconds,
-// world units; forces in newtons.
+// without being pushed. Units: kilograms, seconds, world units; forces in
+// newtons.
+//
+// A body that stays slower than the physics settings' sleep threshold for two
+// seconds falls asleep: it stops moving and costs nothing in a step, and pairs
+// of sleeping bodies report no stays. It wakes when code writes its velocity,
+// a force, its Transform (a teleport, a tween, a parent's move), its layer or
+// any of its settings, when MovePosition or MoveRotation moves it, when an
+// awake body touches it, when a pair with it begins (a trigger's volume
+// included) and when a collider it rests on moves or leaves.
 //
 // Setting the Transform of a body moves it (a teleport) from the next step;
 // MovePosition moves it during the next step, so triggers on the way fire.
@@ -84,6 +92,12 @@ public:
     // before the step wins. The Transform follows after the step.
     void MovePosition(Vector3 position);
     void MoveRotation(Quaternion rotation);
+
+    // Whether the body is asleep in its world (false when it is in none).
+    [[nodiscard]] bool IsSleeping() const;
+    void WakeUp();
+    // Puts the body to sleep at once, still; any of the wake rules wakes it again.
+    void Sleep();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -78,23 +78,92 @@ ColliderState* WorldImpl::ColliderOf(const btCollisionObject* o, int childIndex)
     return b.solids[static_cast<std::size_t>(childIndex)];
 }
 
+// --- pairs ---
+
+ContactPair* WorldImpl::FindPair(const ColliderState& a, const ColliderState& b) {
+    // The side with fewer pairs is searched: a body's collider rather than the ground.
+    const bool fromA = a.pairs.size() <= b.pairs.size();
+    const ColliderState& from = fromA ? a : b;
+    const std::uint32_t other = fromA ? b.index : a.index;
+    for (const PairLink& link : from.pairs) {
+        if (link.other == other)
+            return &pairs[link.pair];
+    }
+    return nullptr;
+}
+
+ContactPair& WorldImpl::NewPair(ColliderState& a, ColliderState& b, bool trigger) {
+    std::uint32_t slot;
+    if (!freePairs.empty()) {
+        slot = freePairs.back();
+        freePairs.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(pairs.size());
+        pairs.emplace_back();
+    }
+    ContactPair& p = pairs[slot];
+    p.sides[0] = &a;
+    p.sides[1] = &b;
+    p.at[0] = static_cast<std::uint32_t>(a.pairs.size());
+    p.at[1] = static_cast<std::uint32_t>(b.pairs.size());
+    p.seen = -1;
+    p.trigger = trigger;
+    p.frozen = false;
+    a.pairs.push_back({.other = b.index, .pair = slot});
+    b.pairs.push_back({.other = a.index, .pair = slot});
+    return p;
+}
+
+void WorldImpl::FreePair(ContactPair& p) {
+    const auto slot = static_cast<std::uint32_t>(&p - pairs.data());
+    for (int side = 0; side < 2; ++side) {
+        std::vector<PairLink>& list = p.sides[side]->pairs;
+        const std::uint32_t at = p.at[side];
+        if (at + 1 != list.size()) {
+            list[at] = list.back();
+            ContactPair& movedPair = pairs[list[at].pair];
+            movedPair.at[movedPair.sides[0] == p.sides[side] ? 0 : 1] = at;
+        }
+        list.pop_back();
+    }
+    p.sides[0] = p.sides[1] = nullptr;
+    ++p.generation;
+    freePairs.push_back(slot);
+}
+
+// --- collecting ---
+
 void WorldImpl::CollectEvents() {
     exits.clear();
     triggerEnters.clear();
     contacts.clear();
     contactPoints.clear();
-    keepers[steps & 1].clear();
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    std::vector<PairRef>& seenNow = seen[steps & 1];
+    seenNow.clear();
+    // Frozen pairs of whatever woke are looked at again, as if they touched in the last step.
+    for (BodyState* b : woken) {
+        for (const auto* list : {&b->solids, &b->triggers}) {
+            for (const ColliderState* c : *list) {
+                for (const PairLink& link : c->pairs) {
+                    ContactPair& p = pairs[link.pair];
+                    if (p.frozen) {
+                        p.frozen = false;
+                        revived.push_back({link.pair, p.generation});
+                    }
+                }
+            }
+        }
+    }
+    FindLiveManifolds();
+    auto visit = [&](const btPersistentManifold* m) {
         const int n = std::min(m->getNumContacts(), 4);
         if (n == 0)
-            continue;
+            return;
         const btManifoldPoint& first = m->getContactPoint(0);
         ColliderState* a = ColliderOf(m->getBody0(), first.m_index0);
         ColliderState* b = ColliderOf(m->getBody1(), first.m_index1);
         if (!a || !b || a == b)
-            continue;
+            return;
         const bool trigger = a->trigger || b->trigger;
         if (trigger) {
             // Triggers need a real overlap, not just shapes within the contact margin.
@@ -102,26 +171,28 @@ void WorldImpl::CollectEvents() {
             for (int k = 0; k < n && !overlap; ++k)
                 overlap = m->getContactPoint(k).getDistance() <= 0;
             if (!overlap)
-                continue;
+                return;
         }
-        // The side with few partners keeps the pair: a body's solid collider rather than
-        // the ground or a trigger volume that touches everything, else the later collider.
-        const bool aBody = !a->trigger && a->body, bBody = !b->trigger && b->body;
-        ColliderState* keeper = aBody != bBody ? (aBody ? a : b) : (a->index > b->index ? a : b);
-        ColliderState* other = keeper == a ? b : a;
-        PartnerList& now = keeper->partners[steps & 1];
-        if (now.step != steps) {
-            now.Reset(steps);
-            keepers[steps & 1].emplace_back(keeper, keeper->generation);
-        } else if (now.Find(other->index)) {
-            continue;  // a second manifold of the same pair
+        ContactPair* pair = FindPair(*a, *b);
+        bool entered = true;
+        if (pair) {
+            if (pair->seen == steps)
+                return;  // a second manifold of the same pair
+            entered = pair->trigger != trigger;
+            pair->trigger = trigger;
+            pair->frozen = false;
+        } else {
+            pair = &NewPair(*a, *b, trigger);
         }
-        const PartnerList& last = keeper->partners[(steps - 1) & 1];
-        const Partner* before = last.step == steps - 1 ? last.Find(other->index) : nullptr;
-        // A freed and reused slot makes a different pair.
-        const bool entered =
-            !before || before->generation != other->generation || before->trigger != trigger;
-        now.Add({.slot = other->index, .generation = other->generation, .trigger = trigger});
+        pair->seen = steps;
+        seenNow.push_back({static_cast<std::uint32_t>(pair - pairs.data()), pair->generation});
+        if (entered) {
+            // Whatever a pair newly touches wakes, a trigger's volume as much as a body.
+            for (ColliderState* side : {a, b}) {
+                if (side->body && !side->body->body->isActive())
+                    Wake(*side->body);
+            }
+        }
         PhysicsEvent e{
             .type = trigger ? EventType::TriggerEnter
                             : (entered ? EventType::CollisionEnter : EventType::CollisionStay),
@@ -131,37 +202,59 @@ void WorldImpl::CollectEvents() {
             .genB = b->generation};
         // An event nobody on either side can hear is not kept (the pair still is).
         if ((trigger && !entered) || !Heard(*a, *b, e.type))
-            continue;
+            return;
         if (trigger) {
             triggerEnters.push_back(e);
-            continue;
+            return;
         }
         e.manifold = m;
         e.contactCount = static_cast<std::uint32_t>(n);
         contacts.push_back(e);
-    }
-    // Last step's pairs not touching now have ended; triggers report it while both
-    // sides are still in the world.
-    for (const auto& [keeper, generation] : keepers[(steps - 1) & 1]) {
-        if (keeper->generation != generation)
-            continue;
-        const PartnerList& last = keeper->partners[(steps - 1) & 1];
-        const PartnerList& now = keeper->partners[steps & 1];
-        for (std::size_t i = 0; i < last.Size(); ++i) {
-            const Partner& p = last[i];
-            if (!p.trigger || (now.step == steps && now.Find(p.slot)))
-                continue;
-            ColliderState* other = colliders[p.slot].get();
-            if (other->generation != p.generation ||
-                !Heard(*keeper, *other, EventType::TriggerExit))
-                continue;
-            exits.push_back({.type = EventType::TriggerExit,
-                             .a = keeper,
-                             .b = other,
-                             .genA = generation,
-                             .genB = p.generation});
+    };
+    if (scanAllManifolds) {
+        const int total = dispatcher.getNumManifolds();
+        for (int i = 0; i < total; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (IsLive(*m))
+                visit(m);
         }
+    } else {
+        for (const btPersistentManifold* m : liveManifolds)
+            visit(m);
     }
+    // Pairs that touched in the last step (or woke) and do not now have ended, unless both
+    // sides sleep: then they are frozen as they are. Triggers report the end.
+    auto check = [this](const PairRef& ref) {
+        ContactPair& p = pairs[ref.pair];
+        if (p.generation != ref.generation || p.seen == steps || p.frozen)
+            return;
+        ColliderState* a = p.sides[0];
+        ColliderState* b = p.sides[1];
+        if (SleepsNow(*a) && SleepsNow(*b)) {
+            p.frozen = true;
+            return;
+        }
+        const bool trigger = p.trigger;
+        FreePair(p);
+        if (!trigger)
+            return;
+        // Told first to the side with few partners, as when the pair was kept there.
+        const bool aBody = !a->trigger && a->body, bBody = !b->trigger && b->body;
+        ColliderState* first = aBody != bBody ? (aBody ? a : b) : (a->index > b->index ? a : b);
+        ColliderState* second = first == a ? b : a;
+        if (Heard(*first, *second, EventType::TriggerExit)) {
+            exits.push_back({.type = EventType::TriggerExit,
+                             .a = first,
+                             .b = second,
+                             .genA = first->generation,
+                             .genB = second->generation});
+        }
+    };
+    for (const PairRef& ref : seen[(steps - 1) & 1])
+        check(ref);
+    for (const PairRef& ref : revived)
+        check(ref);
+    revived.clear();
 }
 
 void WorldImpl::CopyContacts(PhysicsEvent& e) {

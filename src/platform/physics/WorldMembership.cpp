@@ -120,8 +120,11 @@ void WorldImpl::FreeCollider(ColliderState& s) {
     s.object.reset();
     s.body = nullptr;
     s.childIndex = -1;
-    s.partners[0].Reset(-1);
-    s.partners[1].Reset(-1);
+    s.dirty = false;
+    s.watch.Unwatch();
+    // Its pairs end without events.
+    while (!s.pairs.empty())
+        FreePair(pairs[s.pairs.back().pair]);
     ++s.generation;
     freeColliders.push_back(s.index);
 }
@@ -147,10 +150,11 @@ void WorldImpl::BuildShape(ColliderState& s) {
 void WorldImpl::AddObject(ColliderState& s) {
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(s.shape.get());
-    s.record = {.kind = s.trigger ? ObjectRecord::Kind::Trigger : ObjectRecord::Kind::Static,
-                .body = s.body,
-                .collider = &s,
-                .layer = s.component->GetGameObject().GetLayer()};
+    // The old object's manifolds left with it: its list is empty.
+    s.record.kind = s.trigger ? ObjectRecord::Kind::Trigger : ObjectRecord::Kind::Static;
+    s.record.body = s.body;
+    s.record.collider = &s;
+    s.record.layer = s.component->GetGameObject().GetLayer();
     o->setUserPointer(&s.record);
     SetFilterWord(*o, s.record);
     o->setFriction(settings.friction);
@@ -159,16 +163,16 @@ void WorldImpl::AddObject(ColliderState& s) {
     if (s.trigger)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (s.body) {
-        // Follows its body: moved every step like a kinematic object.
+        // Follows its body: moved with it like a kinematic object, asleep while it sleeps.
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        o->setActivationState(DISABLE_DEACTIVATION);
+        o->forceActivationState(s.body->body->isActive() ? ACTIVE_TAG : ISLAND_SLEEPING);
         s.local = LocalToBody(s);
         s.stamp = ChainStamp(&s.component->GetTransform(), &s.body->component->GetTransform());
         o->setWorldTransform(s.body->body->getWorldTransform() * s.local);
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
         // Static boxes are refreshed when they move, not every step.
-        o->setActivationState(ISLAND_SLEEPING);
+        o->forceActivationState(ISLAND_SLEEPING);
         s.stamp = ChainStamp(&s.component->GetTransform());
         o->setWorldTransform(StandalonePose(s));
     }
@@ -176,6 +180,12 @@ void WorldImpl::AddObject(ColliderState& s) {
     s.object = std::move(o);
     world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter,
                              btBroadphaseProxy::AllFilter);
+    // A body given a trigger has changed; sleeping bodies a new static overlaps must see it.
+    if (s.body) {
+        Wake(*s.body);
+    } else {
+        WakeOverlapping(*s.object);
+    }
 }
 
 void WorldImpl::RemoveObject(ColliderState& s) {
@@ -196,6 +206,7 @@ void WorldImpl::AddBodyToWorld(BodyState& b) {
     world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
                        btBroadphaseProxy::AllFilter);
     b.inWorld = true;
+    Wake(b);
 }
 
 void WorldImpl::RemoveBodyFromWorld(BodyState& b) {
@@ -247,7 +258,12 @@ void WorldImpl::ApplyBodySettings(BodyState& b) {
     }
     body.setFriction(settings.friction);
     body.setRestitution(settings.bounciness);
-    body.setActivationState(DISABLE_DEACTIVATION);
+    // A changed body wakes; with no threshold, bodies never sleep.
+    const float sleep = settings.sleepThreshold;
+    body.setSleepingThresholds(sleep, sleep);
+    body.forceActivationState(sleep > 0 ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    body.setDeactivationTime(0);
+    Wake(b);
 }
 
 // Rebuilds the body's shape from its solid colliders and puts it back in the world.
@@ -296,11 +312,19 @@ void WorldImpl::Attach(ColliderState& s, BodyState* body) {
     BuildShape(s);
     if (!body) {
         AddObject(s);
+        s.order = nextStaticOrder++;
         statics.push_back(&s);
+        s.watch.collider = &s;
+        s.watch.Watch(s.component->GetTransform());
         return;
     }
     s.onBodyObject = &s.component->GetGameObject() == &body->component->GetGameObject();
     s.stamp = ChainStamp(&s.component->GetTransform(), &body->component->GetTransform());
+    // The body's own watch covers colliders on its object.
+    if (!s.onBodyObject) {
+        s.watch.collider = &s;
+        s.watch.Watch(s.component->GetTransform());
+    }
     if (s.trigger) {
         AddObject(s);
         body->triggers.push_back(&s);
@@ -313,6 +337,10 @@ void WorldImpl::Attach(ColliderState& s, BodyState* body) {
 }
 
 void WorldImpl::Detach(ColliderState& s) {
+    // What rested on it or sat in it may now move.
+    WakePartners(s);
+    s.watch.Unwatch();
+    s.dirty = false;
     if (!s.body) {
         RemoveObject(s);
         std::erase(statics, &s);
@@ -384,9 +412,12 @@ void PhysicsWorld::Add(Rigidbody& rigidbody) {
     b.synced = b.body->getWorldTransform();
     b.body->setLinearVelocity(ToBt(PhysicsAccess::StoredVelocity(rigidbody)));
     b.body->setAngularVelocity(ToBt(PhysicsAccess::StoredAngularVelocity(rigidbody)));
-    b.record = {.kind = ObjectRecord::Kind::Body, .body = &b, .collider = nullptr, .layer = 0};
+    b.record.kind = ObjectRecord::Kind::Body;
+    b.record.body = &b;
     b.body->setUserPointer(&b.record);
     b.stamp = ChainStamp(&rigidbody.GetTransform());
+    b.watch.body = &b;
+    b.watch.Watch(rigidbody.GetTransform());
     w.bodies.push_back(std::move(state));
     PhysicsAccess::State(rigidbody) = &b;
     // It enters Bullet's world at the next step (or query), once the colliders that
@@ -413,6 +444,7 @@ void PhysicsWorld::Remove(Rigidbody& rigidbody) {
     PhysicsAccess::StoredAngularVelocity(rigidbody) = FromBt(b.body->getAngularVelocity());
     w.UnlinkJointsOf(b);  // no constraint may outlive the body it holds
     b.removing = true;
+    b.watch.Unwatch();
     w.RemoveBodyFromWorld(b);
     std::erase(w.pendingBodies, &b);
     // Its colliders go to the next body up, or become static.
@@ -421,13 +453,18 @@ void PhysicsWorld::Remove(Rigidbody& rigidbody) {
     for (ColliderState* s : attached)
         w.Reattach(*s);
     PhysicsAccess::State(rigidbody) = nullptr;
+    b.component = nullptr;
     // Swap-remove keeps the body list dense; slots are renumbered.
     const std::size_t slot = b.slot;
-    if (slot + 1 != w.bodies.size()) {
+    const std::size_t last = w.bodies.size() - 1;
+    if (slot != last) {
         std::swap(w.bodies[slot], w.bodies.back());
         w.bodies[slot]->slot = slot;
     }
+    // The step's lists may still name it: it is freed a step later.
+    w.retired.emplace_back(std::move(w.bodies.back()), w.steps);
     w.bodies.pop_back();
+    w.MoveDirtyBit(last, slot);
 }
 
 void PhysicsWorld::Refresh(Rigidbody& rigidbody) {

@@ -21,7 +21,10 @@ Runtime& GameObject::GetRuntime() const {
 
 void GameObject::SetLayer(int layer) {
     assert(layer >= 0 && layer < 32 && "layers are 0..31");
+    if (layer == layer_)
+        return;
     layer_ = layer;
+    transform_->NotifyOwnWatches();
 }
 
 bool GameObject::IsActiveInHierarchy() const {

@@ -199,10 +199,7 @@ void Runtime::DestroyNow(GameObject& object) {
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
     RunDestroyHooks(tree);
-    Transform& t = object.GetTransform();
-    if (t.GetParent())
-        t.GetParent()->DetachChild(t);
-    t.parent_ = nullptr;
+    object.GetTransform().DetachFromParent();
     for (GameObject* o : tree)
         o->freed_ = true;
     std::erase_if(object.scene_->objects_, [](const auto& p) { return p->freed_; });

@@ -2,21 +2,53 @@
 
 #include <algorithm>
 
+#include "platform/scene/TransformWatch.h"
+
 namespace Platform {
+
+Transform::~Transform() {
+    // Watches outliving their transform are a caller's fault; leave them pointing nowhere.
+    for (TransformWatch* w = watches_; w;) {
+        TransformWatch* next = w->next_;
+        w->target_ = nullptr;
+        w->next_ = nullptr;
+        w = next;
+    }
+}
+
+void Transform::NotifyWatches() {
+    NotifyOwnWatches();
+    for (Transform* c : children_) {
+        if (c->watchedBelow_ != 0)
+            c->NotifyWatches();
+    }
+}
+
+void Transform::NotifyOwnWatches() {
+    for (TransformWatch* w = watches_; w; w = w->next_) {
+        if (!w->muted_)
+            w->OnWatchedChange();
+    }
+}
+
+void Transform::CountWatches(std::int64_t n) {
+    for (Transform* t = this; t; t = t->parent_)
+        t->watchedBelow_ = static_cast<std::uint32_t>(t->watchedBelow_ + n);
+}
 
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
-    ++changeCount_;
+    Changed();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
     localRotation_ = q.Normalized();
-    ++changeCount_;
+    Changed();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
-    ++changeCount_;
+    Changed();
 }
 
 Vector3 Transform::GetPosition() const {
@@ -76,11 +108,18 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     const Vector3 worldPos = GetPosition();
     const Quaternion worldRot = GetRotation();
     const Vector3 worldScale = GetLossyScale();
-    if (parent_)
+    const std::uint32_t watched = watchedBelow_;
+    if (parent_) {
         parent_->DetachChild(*this);
+        if (watched != 0)
+            parent_->CountWatches(-static_cast<std::int64_t>(watched));
+    }
     parent_ = parent;
-    if (parent_)
+    if (parent_) {
         parent_->children_.push_back(this);
+        if (watched != 0)
+            parent_->CountWatches(watched);
+    }
     if (keepWorldPose) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -89,11 +128,20 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
         SetLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
                        safeDiv(worldScale.z, ps.z)});
     }
-    ++changeCount_;
+    Changed();
 }
 
 void Transform::DetachChild(Transform& child) {
     children_.erase(std::remove(children_.begin(), children_.end(), &child), children_.end());
+}
+
+void Transform::DetachFromParent() {
+    if (!parent_)
+        return;
+    parent_->DetachChild(*this);
+    if (watchedBelow_ != 0)
+        parent_->CountWatches(-static_cast<std::int64_t>(watchedBelow_));
+    parent_ = nullptr;
 }
 
 int Transform::GetSiblingIndex() const {

@@ -3,7 +3,7 @@
 // parent, and the parent-child tree. Rotations are unit quaternions; Euler
 // angles are degrees (see Quaternion). World values are composed from the
 // parents on each read, so they are always current. Every object has exactly
-// one Transform, created with it.
+// one Transform, created with it. A TransformWatch hears its changes.
 
 #include <cstdint>
 #include <string_view>
@@ -15,8 +15,12 @@
 
 namespace Platform {
 
+class TransformWatch;
+
 class Transform final : public Component {
 public:
+    ~Transform() override;
+
     [[nodiscard]] Vector3 GetLocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p);
     [[nodiscard]] Quaternion GetLocalRotation() const { return localRotation_; }
@@ -72,7 +76,21 @@ public:
 
 private:
     friend class Runtime;
+    friend class GameObject;
+    friend class TransformWatch;
     void DetachChild(Transform& child);
+    // Leaves the parent without touching the local pose (an object being freed).
+    void DetachFromParent();
+    void Changed() {
+        ++changeCount_;
+        if (watchedBelow_ != 0)
+            NotifyWatches();
+    }
+    // Every watch on this transform and below it hears a change.
+    void NotifyWatches();
+    void NotifyOwnWatches();
+    // Adds `n` watches to the counts of this transform and those above it.
+    void CountWatches(std::int64_t n);
 
     Vector3 localPosition_;
     Quaternion localRotation_;
@@ -80,6 +98,8 @@ private:
     Transform* parent_ = nullptr;       // not owned: the scene owns every object
     std::vector<Transform*> children_;  // not owned
     std::uint32_t changeCount_ = 0;
+    std::uint32_t watchedBelow_ = 0;     // watches on this transform and every one below it
+    TransformWatch* watches_ = nullptr;  // not owned: the watches on this transform
 };
 
 }  // namespace Platform

@@ -25,7 +25,7 @@ TEST_F(Bodies, FallsOntoTheGroundAndRests) {
     EXPECT_NEAR(p.y, 0.5f, 0.02f);
     EXPECT_NEAR(p.x, 0.0f, 1e-3f);
     EXPECT_LT(crate.GetVelocity().Magnitude(), 0.05f);
-    // Still awake after resting: game bodies never sleep.
+    // A velocity write moves a resting body at once, asleep or not.
     crate.SetVelocity({1, 0, 0});
     Steps(1);
     EXPECT_GT(crate.GetTransform().GetPosition().x, 0.0f);

@@ -65,6 +65,9 @@ TEST(PhysicsSettingsTest, EachBrokenSettingGivesItsError) {
         {R"({"bounciness": -0.5})",
          "project.json: /physics/bounciness: expected a number of at least 0, found the number "
          "-0.5"},
+        {R"({"sleepThreshold": -0.5})",
+         "project.json: /physics/sleepThreshold: expected a number of at least 0, found the "
+         "number -0.5"},
         {R"({"layerCollisions": {"Nowhere": []}})",
          "project.json: /physics/layerCollisions/Nowhere: unknown layer 'Nowhere' (layers are "
          "listed in project.json)"},

@@ -1,10 +1,14 @@
-// Transform: world and local poses, re-parenting, Euler angles and axes.
+// Transform: world and local poses, re-parenting, Euler angles and axes, and
+// the watches that hear its changes.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/ExpectNear.h"
 
 #include "platform/scene/Runtime.h"
+#include "platform/scene/TransformWatch.h"
 
 namespace Platform {
 namespace {
@@ -76,6 +80,110 @@ TEST(TransformTest, LookAtFacesThePoint) {
     t.LookAt({3, 0, 3});
     ExpectNear(t.GetForward(), Vector3{1, 0, 1}.Normalized());
     EXPECT_NEAR(t.GetEulerAngles().y, 45, 1e-3);
+}
+
+// Counts what it hears.
+class CountingWatch final : public TransformWatch {
+public:
+    int heard = 0;
+
+protected:
+    void OnWatchedChange() override { ++heard; }
+};
+
+TEST(TransformTest, AWatchHearsItsTransformTheOnesAboveItAndItsLayerOnly) {
+    Runtime runtime;
+    Transform& root = runtime.CreateObject("Root").GetTransform();
+    Transform& mid = runtime.CreateObject("Mid", &root).GetTransform();
+    Transform& leaf = runtime.CreateObject("Leaf", &mid).GetTransform();
+    Transform& sibling = runtime.CreateObject("Sibling", &root).GetTransform();
+    Transform& other = runtime.CreateObject("Other").GetTransform();
+    CountingWatch watch;
+    watch.Watch(leaf);
+    EXPECT_EQ(watch.GetWatched(), &leaf);
+
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"own position",
+         [&] {
+             leaf.SetPosition({1, 0, 0});
+         },
+         true},
+        {"own local rotation", [&] { leaf.SetLocalRotation(Quaternion::Euler(0, 30, 0)); }, true},
+        {"own scale",
+         [&] {
+             leaf.SetLocalScale({2, 2, 2});
+         },
+         true},
+        {"parent's position",
+         [&] {
+             mid.SetLocalPosition({0, 1, 0});
+         },
+         true},
+        {"root's rotation", [&] { root.SetRotation(Quaternion::Euler(0, 90, 0)); }, true},
+        {"own layer", [&] { leaf.GetGameObject().SetLayer(3); }, true},
+        {"the same layer again", [&] { leaf.GetGameObject().SetLayer(3); }, false},
+        {"a parent's layer", [&] { mid.GetGameObject().SetLayer(3); }, false},
+        {"a sibling of a parent",
+         [&] {
+             sibling.SetPosition({5, 0, 0});
+         },
+         false},
+        {"an unrelated object",
+         [&] {
+             other.SetPosition({5, 0, 0});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        watch.heard = 0;
+        c.make();
+        EXPECT_EQ(watch.heard > 0, c.heard) << c.change;
+    }
+}
+
+TEST(TransformTest, AWatchFollowsItsTransformWhereverItIsParented) {
+    Runtime runtime;
+    Transform& a = runtime.CreateObject("A").GetTransform();
+    Transform& b = runtime.CreateObject("B").GetTransform();
+    Transform& child = runtime.CreateObject("Child", &a).GetTransform();
+    Transform& grandchild = runtime.CreateObject("Grandchild", &child).GetTransform();
+    CountingWatch watch;
+    watch.Watch(grandchild);
+
+    watch.heard = 0;
+    child.SetParent(&b);
+    EXPECT_GT(watch.heard, 0) << "re-parenting moves what is below";
+    watch.heard = 0;
+    a.SetPosition({1, 0, 0});
+    EXPECT_EQ(watch.heard, 0) << "the old parent no longer carries it";
+    b.SetPosition({1, 0, 0});
+    EXPECT_GT(watch.heard, 0) << "the new parent does";
+
+    // Two watches on one transform both hear; one let go hears nothing more.
+    CountingWatch second;
+    second.Watch(grandchild);
+    watch.Unwatch();
+    watch.heard = second.heard = 0;
+    b.SetPosition({2, 0, 0});
+    EXPECT_EQ(watch.heard, 0);
+    EXPECT_GT(second.heard, 0);
+    EXPECT_EQ(watch.GetWatched(), nullptr);
+
+    // Watching another transform lets go of the first; a watch destroyed first lets go too.
+    second.Watch(a);
+    second.heard = 0;
+    grandchild.SetPosition({0, 0, 3});
+    EXPECT_EQ(second.heard, 0);
+    {
+        CountingWatch brief;
+        brief.Watch(b);
+    }
+    b.SetPosition({3, 0, 0});  // nothing left to call
 }
 
 }  // namespace

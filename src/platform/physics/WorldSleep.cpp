@@ -1,0 +1,256 @@
+// Sleeping: bodies at rest fall asleep as Bullet decides (below the settings'
+// sleep threshold for two seconds) and cost nothing in a step until something
+// wakes them. The world learns what changed from watches on Transforms, what
+// is awake from Bullet's own pass over its bodies, and which manifolds to look at
+// from the awake objects' own manifold lists.
+
+#include <algorithm>
+
+#include "platform/physics/PhysicsWorld_local.h"
+
+namespace Platform {
+
+namespace {
+
+ObjectRecord* RecordOf(const btCollisionObject* o) {
+    return o ? static_cast<ObjectRecord*>(o->getUserPointer()) : nullptr;
+}
+
+}  // namespace
+
+// --- manifold lists ---
+
+btPersistentManifold* ListingDispatcher::getNewManifold(const btCollisionObject* b0,
+                                                        const btCollisionObject* b1) {
+    btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+    const auto index = static_cast<std::size_t>(m->m_index1a);
+    if (places_.size() <= index)
+        places_.resize(index + 1);
+    Places& p = places_[index];
+    const btCollisionObject* objects[2] = {b0, b1};
+    for (int side = 0; side < 2; ++side) {
+        p.records[side] = RecordOf(objects[side]);
+        if (ObjectRecord* r = p.records[side]) {
+            p.at[side] = static_cast<std::uint32_t>(r->manifolds.size());
+            r->manifolds.push_back(m);
+        }
+    }
+    return m;
+}
+
+void ListingDispatcher::Unlist(btPersistentManifold* m, int side) {
+    Places& p = places_[static_cast<std::size_t>(m->m_index1a)];
+    ObjectRecord* r = p.records[side];
+    if (!r)
+        return;
+    std::vector<btPersistentManifold*>& list = r->manifolds;
+    btPersistentManifold* last = list.back();
+    if (last != m) {
+        list[p.at[side]] = last;
+        Places& q = places_[static_cast<std::size_t>(last->m_index1a)];
+        q.at[q.records[0] == r ? 0 : 1] = p.at[side];
+    }
+    list.pop_back();
+}
+
+void ListingDispatcher::releaseManifold(btPersistentManifold* m) {
+    Unlist(m, 0);
+    Unlist(m, 1);
+    // Bullet moves its last manifold into the freed place: so do we.
+    const auto index = static_cast<std::size_t>(m->m_index1a);
+    places_[index] = places_[static_cast<std::size_t>(getNumManifolds() - 1)];
+    places_.resize(static_cast<std::size_t>(getNumManifolds() - 1));
+    btCollisionDispatcher::releaseManifold(m);
+}
+
+// --- what changed ---
+
+void StateWatch::OnWatchedChange() {
+    if (body) {
+        // (Muted while the world writes the body's own pose back.)
+        body->world->MarkDirty(*body);
+        return;
+    }
+    WorldImpl& w = *collider->world;
+    // Written-back poses never change a collider's place on its body.
+    if (w.writingBack)
+        return;
+    if (collider->body) {
+        w.MarkDirty(*collider->body);
+    } else {
+        w.MarkDirty(*collider);
+    }
+}
+
+void WorldImpl::MarkDirty(ColliderState& s) {
+    if (s.dirty)
+        return;
+    s.dirty = true;
+    dirtyStatics.push_back(&s);
+}
+
+void WorldImpl::MoveDirtyBit(std::size_t from, std::size_t to) {
+    auto bit = [this](std::size_t slot) -> bool {
+        const std::size_t word = slot >> 6;
+        return word < dirtyBodies.size() && ((dirtyBodies[word] >> (slot & 63)) & 1u);
+    };
+    const bool set = bit(from);
+    if (from >> 6 < dirtyBodies.size())
+        dirtyBodies[from >> 6] &= ~(std::uint64_t{1} << (from & 63));
+    if (to >> 6 < dirtyBodies.size())
+        dirtyBodies[to >> 6] &= ~(std::uint64_t{1} << (to & 63));
+    if (set && bodies.size() > to && bodies[to]) {
+        MarkDirty(*bodies[to]);
+    }
+}
+
+// --- waking ---
+
+void WorldImpl::Wake(BodyState& b) {
+    // What Bullet's forced activate does, without a call while the body is awake already
+    // (bodies driven by code are woken every frame).
+    btRigidBody& body = *b.body;
+    if (body.getActivationState() != ACTIVE_TAG && settings.sleepThreshold > 0) {
+        body.forceActivationState(ACTIVE_TAG);
+        SetTriggersAwake(b, true);
+    }
+    body.setDeactivationTime(0);
+    b.wokenStep = steps;
+    if (!b.dynamic && !b.kinematicListed) {
+        b.kinematicListed = true;
+        awakeKinematic.push_back(&b);
+    }
+}
+
+void WorldImpl::WakePartners(const ColliderState& s) {
+    for (const PairLink& link : s.pairs) {
+        const ColliderState& other = *colliders[link.other];
+        if (other.body && !other.body->removing)
+            Wake(*other.body);
+    }
+}
+
+void WorldImpl::WakeOverlapping(const btCollisionObject& o) {
+    struct Waker final : btBroadphaseAabbCallback {
+        WorldImpl* world = nullptr;
+        int layer = 0;
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const auto* r = static_cast<const ObjectRecord*>(other->getUserPointer());
+            if (r && r->body && !r->body->removing && !other->isActive() &&
+                world->settings.LayersMeet(layer, r->layer))
+                world->Wake(*r->body);
+            return true;
+        }
+    } waker;
+    waker.world = this;
+    waker.layer = static_cast<const ObjectRecord*>(o.getUserPointer())->layer;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    broadphase.aabbTest(lo, hi, waker);
+}
+
+void WorldImpl::SetTriggersAwake(BodyState& b, bool on) {
+    for (ColliderState* t : b.triggers) {
+        if (t->object && t->object->isActive() != on)
+            t->object->forceActivationState(on ? ACTIVE_TAG : ISLAND_SLEEPING);
+    }
+}
+
+void SleepingWorld::synchronizeMotionStates() {
+    // Bullet's own pass here moves motion states, which the world does not use.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        const btRigidBody* b = m_nonStaticRigidBodies[i];
+        if (b->isActive())
+            owner_.NoteAwake(*static_cast<ObjectRecord*>(b->getUserPointer())->body);
+    }
+}
+
+void WorldImpl::NoteAwake(BodyState& b) {
+    if (b.awakeStep == steps)
+        return;
+    if (b.awakeStep != steps - 1)
+        woken.push_back(&b);
+    b.awakeStep = steps;
+    awake[steps & 1].push_back(&b);
+}
+
+bool WorldImpl::SleepsNow(const ColliderState& s) const {
+    const btCollisionObject* o = s.object ? s.object.get() : s.body->body.get();
+    return !o->isActive();
+}
+
+void WorldImpl::TrackAwake() {
+    // Kinematic bodies stay awake while code moves them and sleep when left alone as long as
+    // a dynamic body must rest (Bullet leaves them to us). Awake, they wake what they touch.
+    const long restSteps = stepTime > 0 ? static_cast<long>(gDeactivationTime / stepTime) : 100;
+    for (std::size_t i = 0; i < awakeKinematic.size();) {
+        BodyState& b = *awakeKinematic[i];
+        if (b.inWorld && !b.dynamic && b.body->isActive() && settings.sleepThreshold > 0 &&
+            steps - b.wokenStep > restSteps) {
+            b.body->forceActivationState(ISLAND_SLEEPING);
+        }
+        if (b.inWorld && !b.dynamic && b.body->isActive()) {
+            NoteAwake(b);
+            ++i;
+            continue;
+        }
+        b.kinematicListed = false;
+        awakeKinematic[i] = awakeKinematic.back();
+        awakeKinematic.pop_back();
+    }
+    // Fell asleep in this step: their triggers sleep with them.
+    for (BodyState* b : awake[(steps - 1) & 1]) {
+        if (b->awakeStep != steps)
+            SetTriggersAwake(*b, false);
+    }
+    for (BodyState* b : woken)
+        SetTriggersAwake(*b, true);
+}
+
+// The manifolds of every object awake after this step, touching or not, in Bullet's
+// order (so events come in the same order whichever way they are found). With most of
+// the world awake, a pass over Bullet's list is cheaper than gathering and sorting:
+// then the list stays empty and `scanAllManifolds` says so.
+void WorldImpl::FindLiveManifolds() {
+    liveManifolds.clear();
+    scanAllManifolds = awake[steps & 1].size() * 4 >= bodies.size();
+    if (scanAllManifolds)
+        return;
+    awakeObjects.clear();
+    auto take = [&](btCollisionObject* o) {
+        auto* r = static_cast<ObjectRecord*>(o->getUserPointer());
+        if (!o->isActive() || r->listed == steps)
+            return;
+        r->listed = steps;
+        awakeObjects.push_back(o);
+    };
+    for (BodyState* b : awake[steps & 1]) {
+        take(b->body.get());
+        for (ColliderState* t : b->triggers)
+            take(t->object.get());
+    }
+    for (const btCollisionObject* o : awakeObjects) {
+        for (const btPersistentManifold* m :
+             static_cast<ObjectRecord*>(o->getUserPointer())->manifolds) {
+            // A manifold of two awake objects is taken by the first of them.
+            const btCollisionObject* taker =
+                m->getBody0()->isActive() ? m->getBody0() : m->getBody1();
+            if (taker == o)
+                liveManifolds.push_back(m);
+        }
+    }
+    std::sort(liveManifolds.begin(), liveManifolds.end(),
+              [](const btPersistentManifold* a, const btPersistentManifold* b) {
+                  return a->m_index1a < b->m_index1a;
+              });
+#ifndef NDEBUG
+    // Both ways must find the same manifolds.
+    std::size_t expected = 0;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+        expected += IsLive(*dispatcher.getManifoldByIndexInternal(i));
+    assert(expected == liveManifolds.size() && "an awake object was left out of the search");
+#endif
+}
+
+}  // namespace Platform
