@@ -37,8 +37,8 @@ class StructBuilder;
 struct PhysicsSettings {
     Vector3 gravity{0, -9.81f, 0};
     bool queriesHitTriggers = true;
-    float friction = 0.6f;  // at least 0
-    float bounciness = 0;   // at least 0
+    float friction = 0.6f;        // at least 0
+    float bounciness = 0;         // at least 0
     float sleepThreshold = 0.1f;  // at least 0
     // As written: a layer's name and the names of the layers it meets.
     std::map<std::string, std::vector<std::string>> layerCollisions;

@@ -173,6 +173,7 @@ struct BodyState {
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     bool kinematicListed = false;  // in WorldImpl::awakeKinematic
+    int joined = 0;                // linked joints holding it
     long awakeStep = -1;           // the last step it was awake after
     long wokenStep = 0;            // the step of its last wake (kinematic bodies sleep by it)
     long placedStep = -1;          // the last step its triggers were placed
@@ -361,6 +362,7 @@ struct WorldImpl {
         return m.getBody0()->isActive() || m.getBody1()->isActive();
     }
     void WakePartners(const ColliderState& s);         // the bodies of everything it touches
+    void WakeJointPartners(const BodyState& b);        // the bodies joined to it
     void WakeOverlapping(const btCollisionObject& o);  // sleeping bodies in its box
     void NoteAwake(BodyState& b);
     void SetTriggersAwake(BodyState& b, bool awake);

@@ -74,8 +74,13 @@ void WorldImpl::LinkJoints() {
             continue;
         j.a = a;
         j.b = b;
+        ++a->joined;
+        ++b->joined;
         world.addConstraint(j.constraint.get(), !joint.enableCollision);
         joint.SetLinked(true);
+        // A joint taking hold changes both bodies: neither may sleep through it.
+        Wake(*a);
+        Wake(*b);
     }
 }
 
@@ -85,6 +90,12 @@ void WorldImpl::Unlink(JointState& j) {
     CopyPendingContacts();  // the pair's contacts may come back or go
     world.removeConstraint(j.constraint.get());
     j.constraint.reset();
+    // What the joint held may now fall.
+    for (BodyState* b : {j.a, j.b}) {
+        --b->joined;
+        if (!b->removing)
+            Wake(*b);
+    }
     j.a = j.b = nullptr;
     j.component->SetLinked(false);
 }
@@ -93,6 +104,16 @@ void WorldImpl::UnlinkJointsOf(const BodyState& b) {
     for (const auto& j : joints) {
         if (j->a == &b || j->b == &b)
             Unlink(*j);
+    }
+}
+
+void WorldImpl::WakeJointPartners(const BodyState& b) {
+    for (const auto& j : joints) {
+        if (j->a == &b) {
+            Wake(*j->b);
+        } else if (j->b == &b) {
+            Wake(*j->a);
+        }
     }
 }
 

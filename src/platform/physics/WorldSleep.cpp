@@ -113,6 +113,9 @@ void WorldImpl::Wake(BodyState& b) {
     if (body.getActivationState() != ACTIVE_TAG && settings.sleepThreshold > 0) {
         body.forceActivationState(ACTIVE_TAG);
         SetTriggersAwake(b, true);
+        // Bodies joined to it move with it (Bullet wakes only joined dynamic bodies).
+        if (b.joined != 0)
+            WakeJointPartners(b);
     }
     body.setDeactivationTime(0);
     b.wokenStep = steps;

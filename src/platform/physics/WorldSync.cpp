@@ -139,8 +139,12 @@ void WorldImpl::SyncBody(BodyState& b) {
     b.placedStep = steps;
     for (ColliderState* s : b.triggers)
         s->object->setWorldTransform(body.getWorldTransform() * s->local);
-    if (changed)
+    if (changed) {
         KeepAwake(b);
+        // A kinematic body moved by code drags what is joined to it.
+        if (!b.dynamic && b.joined != 0)
+            WakeJointPartners(b);
+    }
 }
 
 void WorldImpl::SyncStatic(ColliderState& s) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "PhysicsFixture.h"
+#include "platform/physics/Joint.h"
 
 namespace PhysicsTest {
 namespace {
@@ -208,6 +209,24 @@ TEST_F(SleepTest, ABodyWakesWhenWhatItRestsOnMovesOrGoesAndWhenAColliderAppearsI
     EXPECT_LT(onShelf.GetTransform().GetPosition().y, 1.0f) << "the shelf went from under it";
     EXPECT_LT(onLedge.GetTransform().GetPosition().y, 1.0f) << "the ledge was switched off";
     EXPECT_LT(onGround.GetTransform().GetPosition().z, -0.2f) << "the new wall pushed it out";
+}
+
+TEST_F(SleepTest, AJointedBodySleepsWithItsHookAndMovesWhenTheHookIsMoved) {
+    GameObject& hookObject = Make("Hook", {0, 5, 0});
+    auto& hook = hookObject.AddComponent<Rigidbody>();
+    hook.SetIsKinematic(true);
+    AddBox(hookObject, {1, 1, 1});
+    Rigidbody& bob = Crate("Bob", {0, 4, 0});
+    Joint::Add(bob.GetGameObject(),
+               {.kind = JointType::Ball, .connectedBody = &hook, .anchor = {0, 0.5f, 0}});
+    ASSERT_TRUE(RestAll({&hook, &bob})) << "a crate hanging still sleeps";
+    // Moved by code (or a tween), the hook drags the sleeping crate along.
+    for (int i = 0; i < 25; ++i) {
+        hookObject.GetTransform().SetPosition({0.1f * static_cast<float>(i + 1), 5, 0});
+        Steps(1);
+    }
+    EXPECT_FALSE(bob.IsSleeping());
+    EXPECT_GT(bob.GetTransform().GetPosition().x, 1.5f);
 }
 
 TEST(SleepSettingsTest, WithNoThresholdBodiesNeverSleep) {
