@@ -151,6 +151,17 @@ int Transform::GetSiblingIndex() const {
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_)
+        return;
+    auto& siblings = parent_->children_;
+    const auto from = std::find(siblings.begin(), siblings.end(), this);
+    siblings.erase(from);
+    const auto to =
+        static_cast<std::ptrdiff_t>(std::clamp(index, 0, static_cast<int>(siblings.size())));
+    siblings.insert(siblings.begin() + to, this);
+}
+
 Transform* Transform::Find(std::string_view path) const {
     const Transform* current = this;
     while (!path.empty()) {

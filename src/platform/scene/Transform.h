@@ -64,6 +64,9 @@ public:
     [[nodiscard]] Transform& GetChild(std::size_t i) const { return *children_[i]; }
     [[nodiscard]] const std::vector<Transform*>& GetChildren() const { return children_; }
     [[nodiscard]] int GetSiblingIndex() const;
+    // Moves this transform to place `index` among its parent's children (clamped to the
+    // list); a root stays where it is.
+    void SetSiblingIndex(int index);
     // The descendant at a slash-separated path of child names, or null.
     [[nodiscard]] Transform* Find(std::string_view path) const;
     [[nodiscard]] bool IsChildOf(const Transform& ancestor) const;

@@ -98,6 +98,10 @@ void CharacterRig::BuildSkeleton() {
                      shapes[i], colors[i], child(skeleton, kRigPartNames[i])};
         modelValid_[i] = false;
     }
+    // In the skeleton's order, whatever order the data listed them in, so that two
+    // skeletons match child by child (the boss's swap to its ragdoll copies them so).
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        parts_[i].transform->SetSiblingIndex(static_cast<int>(i));
 }
 
 AnimationSource* CharacterRig::FindSource() {

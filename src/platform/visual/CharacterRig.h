@@ -7,9 +7,9 @@
 // placed at its joint (the waist, the neck, a shoulder, a hip) and turned as
 // the part is; an arm's length is its local y scale. The rig uses such
 // children when the data lists them (a ragdoll gives them bodies, colliders and
-// joints) and makes the missing ones, and it places them in the rest pose when
-// it wakes. The renderer draws each part from its object, so whatever moves the
-// objects (the pose, physics, code) moves the figure.
+// joints) and makes the missing ones, puts them first under "Rig" in this order
+// and places them in the rest pose when it wakes. The renderer draws each part from its object, so
+// whatever moves the objects (the pose, physics, code) moves the figure.
 //
 // Each late frame an animated rig reads the animation controller on its object
 // or its nearest parent (see AnimationSource), plays the clip named after the

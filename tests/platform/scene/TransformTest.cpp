@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include "platform/ExpectNear.h"
 
@@ -71,6 +73,28 @@ TEST(TransformTest, SetParentKeepsWorldPoseOrLocalValuesAsAsked) {
     EXPECT_EQ(a.GetParent(), nullptr);
     c.SetParent(nullptr);
     EXPECT_EQ(a.GetChildCount(), 1u);
+}
+
+TEST(TransformTest, ASiblingIndexMovesAChildAmongItsSiblings) {
+    Runtime runtime;
+    Transform& parent = runtime.CreateObject("P").GetTransform();
+    Transform* kids[3];
+    for (int i = 0; i < 3; ++i)
+        kids[i] = &runtime.CreateObject(std::string(1, char('a' + i)), &parent).GetTransform();
+    auto order = [&parent] {
+        std::string s;
+        for (const Transform* c : parent.GetChildren())
+            s += c->GetGameObject().GetName();
+        return s;
+    };
+    const std::pair<int, std::string> moves[] = {{0, "cab"}, {9, "abc"}, {-3, "cab"}, {1, "acb"}};
+    for (const auto& [index, expected] : moves) {
+        kids[2]->SetSiblingIndex(index);
+        EXPECT_EQ(order(), expected) << index;
+        EXPECT_EQ(kids[2]->GetSiblingIndex(), std::clamp(index, 0, 2));
+    }
+    parent.SetSiblingIndex(3);  // a root: nothing to move among
+    EXPECT_EQ(parent.GetParent(), nullptr);
 }
 
 TEST(TransformTest, LookAtFacesThePoint) {

@@ -205,6 +205,8 @@ TEST_F(CharacterRigTest, TheSkeletonIsSixObjectsUnderRigPlacedAtTheirJoints) {
 TEST_F(CharacterRigTest, PartsListedInTheDataAreUsedAndTheMissingOnesMade) {
     GameObject& o = runtime.CreateObject("Doll");
     GameObject& skeleton = runtime.CreateObject("Rig", &o.GetTransform());
+    GameObject& marker = runtime.CreateObject("Marker", &skeleton.GetTransform());
+    GameObject& legR = runtime.CreateObject("LegR", &skeleton.GetTransform());
     GameObject& head = runtime.CreateObject("Head", &skeleton.GetTransform());
     head.GetTransform().SetLocalPosition({5, 5, 5});  // the rig places it
     auto rig = std::make_unique<CharacterRig>();
@@ -212,8 +214,13 @@ TEST_F(CharacterRigTest, PartsListedInTheDataAreUsedAndTheMissingOnesMade) {
     CharacterRig& r = static_cast<CharacterRig&>(o.AddComponent(std::move(rig)));
     EXPECT_EQ(r.GetSkeleton(), &skeleton.GetTransform());
     EXPECT_EQ(r.GetPartTransform(RigPartId::Head), &head.GetTransform());
-    EXPECT_EQ(skeleton.GetTransform().GetChildCount(), 6u);
+    EXPECT_EQ(r.GetPartTransform(RigPartId::LegRight), &legR.GetTransform());
+    ASSERT_EQ(skeleton.GetTransform().GetChildCount(), 7u);
     EXPECT_EQ(o.GetTransform().GetChildCount(), 1u);
+    // Whatever order the data had, the parts come first, in the skeleton's order.
+    for (std::size_t i = 0; i < std::size(kRigPartNames); ++i)
+        EXPECT_EQ(skeleton.GetTransform().GetChild(i).GetGameObject().GetName(), kRigPartNames[i]);
+    EXPECT_EQ(&skeleton.GetTransform().GetChild(6), &marker.GetTransform());
     EXPECT_LT(head.GetTransform().GetPosition().x, 0.01f) << "placed in the rest pose";
     EXPECT_GT(head.GetTransform().GetPosition().y, r.GetLook().legLength);
 }
