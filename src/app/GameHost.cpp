@@ -89,33 +89,44 @@ bool GameHost::Setup() {
     return true;
 }
 
+std::optional<std::filesystem::path> ResolveTestLevelFile(const std::string& given,
+                                                          const Platform::AssetLibrary& assets) {
+    // A path as given, else relative to the assets folder, as the game's own data names
+    // levels ("levels/Level5.json").
+    std::filesystem::path file = given;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) && file.is_relative() &&
+        std::filesystem::exists(assets.GetRoot() / file, ec)) {
+        file = assets.GetRoot() / file;
+    }
+    if (!std::filesystem::exists(file, ec)) {
+        Platform::Log::Error("--test-level: no file '{}', neither here nor in the assets folder {}",
+                             given, assets.GetRoot().string());
+        return std::nullopt;
+    }
+    return file;
+}
+
 bool GameHost::ApplyLevelOptions() {
     if (options_.level)
         SaveLoadManager::SetLevel(*options_.level);
     if (options_.testLevelFile.empty())
         return true;
-    // A path as given, else relative to the assets folder, as the game's own data names
-    // levels ("levels/Level5.json").
-    std::filesystem::path file = options_.testLevelFile;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec) && file.is_relative() &&
-        std::filesystem::exists(assets_->GetRoot() / file, ec)) {
-        file = assets_->GetRoot() / file;
-    }
-    if (!std::filesystem::exists(file, ec)) {
-        Platform::Log::Error("--test-level: no file '{}', neither here nor in the assets folder {}",
-                             options_.testLevelFile, assets_->GetRoot().string());
+    const std::optional<std::filesystem::path> file =
+        ResolveTestLevelFile(options_.testLevelFile, *assets_);
+    if (!file)
+        return false;
+    auto level = assets_->LoadTemplateFile(*file);
+    if (!level || !Level::CheckIsLevel(*level, *assets_)) {
+        Platform::Log::Error("--test-level: '{}' is not a level file", options_.testLevelFile);
         return false;
     }
-    auto level = assets_->LoadTemplateFile(file);
-    const bool isLevel =
-        level && Platform::detail::TemplateRootHas(*level, [](const Platform::Component& c) {
-            return dynamic_cast<const Level*>(&c) != nullptr;
-        });
-    if (!isLevel) {
-        Platform::Log::Error(
-            "--test-level: '{}' is not a level file (its root needs a Level component)",
-            options_.testLevelFile);
+    const auto isLevel = [](const Platform::Component& c) {
+        return dynamic_cast<const Level*>(&c) != nullptr;
+    };
+    if (Platform::detail::TemplateFailsCheck(*level, isLevel)) {
+        Platform::Log::Error("--test-level: '{}' cannot be played: see its errors above",
+                             options_.testLevelFile);
         return false;
     }
     LevelHandler::SetTestLevelOverride({std::move(level), options_.testLevelFile});

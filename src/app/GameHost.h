@@ -10,8 +10,10 @@
 // headless to the same state.
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/AutoplayBot.h"
 #include "app/Options.h"
@@ -72,5 +74,10 @@ private:
     bool failed_ = false;
     std::chrono::steady_clock::time_point started_;
 };
+
+// The file --test-level names: the path as given, else relative to the assets folder;
+// none (after logging why) when neither exists.
+[[nodiscard]] std::optional<std::filesystem::path> ResolveTestLevelFile(
+    const std::string& given, const Platform::AssetLibrary& assets);
 
 }  // namespace App

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "app/GameHost.h"
 #include "app/Registration.h"
+#include "core/Level.h"
 #include "platform/data/Validate.h"
 
 namespace App {
@@ -13,7 +15,18 @@ int RunValidation(const Options& options) {
     Platform::AssetLibrary assets(options.assetsDir.empty() ? DefaultAssetsDir()
                                                             : options.assetsDir);
     assets.SetQuiet(true);
-    const Platform::LoadErrors errors = Platform::ValidateAssets(assets);
+    (void)Platform::ValidateAssets(assets);
+    // The level --test-level would play, checked as the run would load it.
+    if (!options.testLevelFile.empty()) {
+        const std::optional<std::filesystem::path> file =
+            ResolveTestLevelFile(options.testLevelFile, assets);
+        if (!file) {
+            assets.AddError({options.testLevelFile, "", "no such level file"});
+        } else if (auto level = assets.LoadTemplateFile(*file)) {
+            (void)Level::CheckIsLevel(*level, assets);
+        }
+    }
+    const Platform::LoadErrors& errors = assets.GetErrors();
     for (const Platform::LoadError& e : errors)
         std::printf("%s\n", e.ToString().c_str());
     if (errors.empty()) {

@@ -1,5 +1,6 @@
 #include "components/MCollisionHandler.h"
 
+#include "platform/data/NearestName.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/data/Reflect.h"
 #include "platform/log/Log.h"
@@ -46,7 +47,8 @@ struct FieldCodec<std::vector<MCollisionHandler::CollisionRules>> {
             ReadContext::PathScope tagScope(ctx, "_tag");
             const std::string name = tag->get<std::string>();
             if (!ProjectSettings::Current().HasTag(name)) {
-                ctx.Error("unknown tag '" + name + "' (the tags are listed in project.json)");
+                ctx.Error("unknown tag '" + name + "' (the tags are listed in project.json)" +
+                          DidYouMean(name, ProjectSettings::Current().GetTags()));
                 continue;
             }
             if (const auto [it, added] = first.emplace(name, i); !added) {

@@ -7,6 +7,7 @@
 #include "platform/data/Json.h"
 #include "platform/data/Reflect.h"
 #include "platform/data/Snapshot.h"
+#include "platform/data/Validate.h"
 
 namespace Game {
 
@@ -17,6 +18,13 @@ void RegisterCoreTypes() {
     registry.Register<SaveLoadManager>("SaveLoadManager");
     registry.Register<Level>("Level");
     registry.Register<LevelHandler>("LevelHandler");
+    // Every file under levels/ is a level, whether the scene lists it yet or not.
+    Platform::AddAssetValidator("level files", [](Platform::AssetLibrary& assets) {
+        for (const std::string& file : assets.ListJsonFiles("levels")) {
+            if (auto level = assets.LoadTemplate(file))
+                Level::CheckIsLevel(*level, assets);
+        }
+    });
 
     Platform::Snapshot::AddStatics("GameManager", [] {
         return Platform::Json{{"CanStart", GameManager::CanStart},

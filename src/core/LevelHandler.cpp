@@ -3,8 +3,10 @@
 #include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/SaveLoadManager.h"
+#include "platform/data/AssetLibrary.h"
 #include "platform/data/Instantiate.h"
 #include "platform/data/Reflect.h"
+#include "platform/data/TemplateQuery.h"
 #include "platform/log/Log.h"
 #include "input/TouchHandler.h"
 #include "ui/UIManager.h"
@@ -21,7 +23,28 @@ Platform::TemplateRef<Level>& TestLevelOverride() {
 
 }  // namespace
 
-void Level::Reflect(Platform::TypeBuilder<Level>& /*t*/) {}
+void Level::Reflect(Platform::TypeBuilder<Level>& t) {
+    // What the intro, the camera and the ends of a level look for: without them the
+    // level could never be won or lost, so the level list leaves such a file out.
+    t.CheckTemplate([](const Platform::ObjectTemplate& level) {
+        std::vector<std::string> problems;
+        for (const auto& [tag, who] : {std::pair{"Player", "the boy"}, {"Girl", "the girl"}}) {
+            if (!Platform::HasActiveTaggedObject(level, tag)) {
+                problems.push_back(std::string("a level needs ") + who +
+                                   ": an active object tagged \"" + tag + "\"");
+            }
+        }
+        return problems;
+    });
+}
+
+bool Level::CheckIsLevel(const Platform::ObjectTemplate& file, Platform::AssetLibrary& assets) {
+    if (Platform::detail::TemplateRootHas(
+            file, [](const Platform::Component& c) { return dynamic_cast<const Level*>(&c); }))
+        return true;
+    assets.AddError({file.file, "", "a level file's root needs a Level component"});
+    return false;
+}
 
 void LevelHandler::Reflect(Platform::TypeBuilder<LevelHandler>& t) {
     t.Field("testLevel", &LevelHandler::testLevel)

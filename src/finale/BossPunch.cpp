@@ -12,7 +12,7 @@ using Platform::CheckPresent;
 
 void BossPunch::Reflect(Platform::TypeBuilder<BossPunch>& t) {
     t.Field("puncher", &BossPunch::puncher)
-        .Field("reach", &BossPunch::reach)
+        .Field("reach", &BossPunch::reach, Platform::AtLeast(0))
         .Field("punches", &BossPunch::punches)
         .Field("_arms", &BossPunch::_arms)
         .Field("_armed", &BossPunch::_armed)

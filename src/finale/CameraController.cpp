@@ -37,7 +37,7 @@ void CameraController::Reflect(Platform::TypeBuilder<CameraController>& t) {
         .Field("lookOffset", &CameraController::lookOffset)
         .Field("lookOffsetY", &CameraController::lookOffsetY)
         .Field("camSpeed", &CameraController::camSpeed)
-        .Field("lookSpeed", &CameraController::lookSpeed)
+        .Field("lookSpeed", &CameraController::lookSpeed, Platform::AtLeast(0))
         .Field("_target", &CameraController::_target)
         .Field("canFollow", &CameraController::canFollow)
         .Operation("SetActive", &CameraController::SetActive)

@@ -8,8 +8,8 @@
 
 void ScoreHandler::Reflect(Platform::TypeBuilder<ScoreHandler>& t) {
     t.Field("scoreText", &ScoreHandler::scoreText)
-        .Field("_writtenScore", &ScoreHandler::_writtenScore)
-        .Field("_currentScore", &ScoreHandler::_currentScore)
+        .Field("_writtenScore", &ScoreHandler::_writtenScore, Platform::AtLeast(0))
+        .Field("_currentScore", &ScoreHandler::_currentScore, Platform::AtLeast(0))
         .Operation("OnScoreIncrease", &ScoreHandler::IncreaseSceneScore)
         .Operation("OnApplyMultiplier", &ScoreHandler::MultiplySceneScore);
 }

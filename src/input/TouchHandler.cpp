@@ -19,7 +19,7 @@ using Platform::Vector3;
 void TouchHandler::Reflect(Platform::TypeBuilder<TouchHandler>& t) {
     t.Field("img_outerCircle", &TouchHandler::img_outerCircle)
         .Field("img_innerCircle", &TouchHandler::img_innerCircle)
-        .Field("outerSize", &TouchHandler::outerSize)
+        .Field("outerSize", &TouchHandler::outerSize, Platform::AtLeast(0))
         .Field("useJoystick", &TouchHandler::useJoystick)
         .Field("isDragging", &TouchHandler::isDragging)
         .Field("canPlay", &TouchHandler::canPlay)

@@ -29,8 +29,8 @@ void Mob::Reflect(Platform::TypeBuilder<Mob>& t) {
     t.Field("mobAnimationHandler", &Mob::mobAnimationHandler)
         .Field("mobBody", &Mob::mobBody)
         .Field("groundCheckTransform", &Mob::groundCheckTransform)
-        .Field("_passedTimeSinceFall", &Mob::_passedTimeSinceFall)
-        .Property("Speed", &Mob::GetSpeed, &Mob::SetSpeed)
+        .Field("_passedTimeSinceFall", &Mob::_passedTimeSinceFall, Platform::AtLeast(0))
+        .Property("Speed", &Mob::GetSpeed, &Mob::SetSpeed, Platform::AtLeast(0))
         .Field("_target", &Mob::_target)
         .Field("_isActive", &Mob::_isActive)
         .Operation("Activate", &Mob::Activate);

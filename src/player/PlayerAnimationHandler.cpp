@@ -52,7 +52,8 @@ std::string_view PlayerAnimationHandler::StateName(AnimationStates state) {
 void PlayerAnimationHandler::Reflect(::Platform::TypeBuilder<PlayerAnimationHandler>& t) {
     t.Field("animController", &PlayerAnimationHandler::animController)
         .Field("_animationState", &PlayerAnimationHandler::_animationState)
-        .Field("_currentArmLength", &PlayerAnimationHandler::_currentArmLength)
+        .Field("_currentArmLength", &PlayerAnimationHandler::_currentArmLength,
+               Platform::AtLeast(0))
         .Field("_armSizeIncreaseValue", &PlayerAnimationHandler::_armSizeIncreaseValue)
         .Operation("PlayWalkAnimation", &PlayerAnimationHandler::PlayWalkAnimation)
         .Operation("PlayIdleAnimation", &PlayerAnimationHandler::PlayIdleAnimation)

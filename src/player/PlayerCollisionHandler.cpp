@@ -16,7 +16,7 @@ using ::Game::Scripts::Game::Platform::PlatformHandler;
 
 void PlayerCollisionHandler::Reflect(::Platform::TypeBuilder<PlayerCollisionHandler>& t) {
     t.Field("_stackingHandler", &PlayerCollisionHandler::_stackingHandler)
-        .Field("timer", &PlayerCollisionHandler::timer)
+        .Field("timer", &PlayerCollisionHandler::timer, ::Platform::AtLeast(0))
         .Field("canDrop", &PlayerCollisionHandler::canDrop)
         .Field("activePlatform", &PlayerCollisionHandler::activePlatform);
 }

@@ -53,7 +53,7 @@ const ::Platform::Callback& StoppedMove() {
 void PlayerMovementHandler::Reflect(::Platform::TypeBuilder<PlayerMovementHandler>& t) {
     t.Field("lookTarget", &PlayerMovementHandler::lookTarget)
         .Field("groundCheckTransform", &PlayerMovementHandler::groundCheckTransform)
-        .Field("movementSpeed", &PlayerMovementHandler::movementSpeed)
+        .Field("movementSpeed", &PlayerMovementHandler::movementSpeed, Platform::AtLeast(0))
         .Field("_animationHandler", &PlayerMovementHandler::_animationHandler)
         .Field("_playerBody", &PlayerMovementHandler::_playerBody)
         .Field("_target", &PlayerMovementHandler::_target)

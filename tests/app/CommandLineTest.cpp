@@ -110,7 +110,8 @@ TEST_F(CommandLineTest, ValidateAcceptsTheShippedDataAndNamesABrokenField) {
     }
     const ProgramResult bad = RunRoadguard("--validate --assets " + copy.string());
     EXPECT_EQ(bad.exitCode, 1) << bad.output;
-    EXPECT_NE(bad.output.find("scenes/Game.json: /objects/0/position"), std::string::npos)
+    EXPECT_NE(bad.output.find("scenes/Game.json: /objects/0 \"Managers\"/position"),
+              std::string::npos)
         << bad.output;
 }
 

@@ -144,14 +144,18 @@ TEST_F(PoolManagerTest, BrokenPoolsAreLoadErrorsAndMakeNoClones) {
     }));
     const std::string errors = Errors();
     for (const char* expected : {
-             "templates/pools.json: /components/0/pools/0/poolSize: poolSize must be at least 1, "
+             "templates/pools.json: /components/0 \"PoolManager\"/pools/0/poolSize: poolSize must "
+             "be at least 1, "
              "found 0",
-             "/components/0/pools/1/poolSize: poolSize must be at least 1, found -2",
-             "/components/0/pools/2: a pool needs an objectTemplate",
-             "/components/0/pools/3/objectTemplate: the root of template 'templates/plain.json' "
+             "/components/0 \"PoolManager\"/pools/1/poolSize: poolSize must be at least 1, found "
+             "-2",
+             "/components/0 \"PoolManager\"/pools/2: a pool needs an objectTemplate",
+             "/components/0 \"PoolManager\"/pools/3/objectTemplate: the root of template "
+             "'templates/plain.json' "
              "lacks the component this field needs",
-             "/components/0/pools/4: a pool needs a poolSize",
-             "/components/0/pools/5/pooledObjects: pooledObjects is made by the pool",
+             "/components/0 \"PoolManager\"/pools/4: a pool needs a poolSize",
+             "/components/0 \"PoolManager\"/pools/5/pooledObjects: pooledObjects is made by the "
+             "pool",
          }) {
         EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\nin:\n" << errors;
     }

@@ -218,7 +218,8 @@ TEST_F(CollisionRulesTest, ARepeatedOrUnknownTagIsALoadErrorAndOnlyThatRuleIsLef
               {{"evt", Json::array()}}}));
     const std::string errors = Errors();
     for (const char* expected :
-         {"templates/drop0.json: /children/1/components/2/rules/0/_tag: unknown tag 'Gril'",
+         {"templates/drop0.json: /children/1 \"Ball\"/components/2 \"MCollisionHandler\"/rules/0/"
+          "_tag: unknown tag 'Gril' (the tags are listed in project.json); did you mean 'Girl'?",
           "/rules/2/_tag: the tag 'Girl' already has a rule (rules/1)",
           "/rules/3: missing field '_tag' of the rule"}) {
         EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\nin:\n" << errors;

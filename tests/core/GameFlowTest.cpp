@@ -132,13 +132,16 @@ TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
         ASSERT_EQ(errors.size(), 4u) << testing::PrintToString(errors);
         EXPECT_TRUE(errors[0].starts_with("levels/Level1.json: /: not valid JSON")) << errors[0];
         EXPECT_EQ(errors[1],
-                  "scenes/Game.json: /objects/0/components/2/allLevels/0: cannot load template "
+                  "scenes/Game.json: /objects/0 \"Managers\"/components/2 "
+                  "\"LevelHandler\"/allLevels/0: cannot load template "
                   "'levels/Level1.json'");
         EXPECT_EQ(errors[2],
-                  "scenes/Game.json: /objects/0/components/2/allLevels/3: asset "
+                  "scenes/Game.json: /objects/0 \"Managers\"/components/2 "
+                  "\"LevelHandler\"/allLevels/3: asset "
                   "'levels/Missing.json' does not exist");
         EXPECT_EQ(errors[3],
-                  "scenes/Game.json: /objects/0/components/2/allLevels/4: the root of template "
+                  "scenes/Game.json: /objects/0 \"Managers\"/components/2 "
+                  "\"LevelHandler\"/allLevels/4: the root of template "
                   "'templates/Brick.json' lacks the component this field needs");
         StartLevel();
         RunFor(3);

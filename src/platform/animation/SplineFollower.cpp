@@ -15,7 +15,7 @@ void SplineFollower::Reflect(TypeBuilder<SplineFollower>& t) {
     t.Field("target", &SplineFollower::target_);
     t.Field("speed", &SplineFollower::speed_);
     t.Field("playing", &SplineFollower::playing_);
-    t.Field("distance", &SplineFollower::distance_);
+    t.Field("distance", &SplineFollower::distance_, AtLeast(0));
     t.Field("endReached", &SplineFollower::endReached_);
     t.Field("onEndReached", &SplineFollower::onEndReached_);
     t.Operation("Play", &SplineFollower::Play);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/data/ProjectSettings.h"
+#include "platform/data/TemplatePaths.h"
 #include "platform/data/TypeInfo.h"
 #include "platform/log/Log.h"
 #include "platform/scene/MissingReference.h"
@@ -40,6 +41,17 @@ std::string AssetLibrary::CheckAssetPath(std::string_view path) const {
         return "asset '" + std::string(path) + "' does not exist";
     }
     return {};
+}
+
+std::string AssetLibrary::DescribeCycle(std::string_view pathView) const {
+    const std::string path(detail::TrimSlash(pathView));
+    const auto first = std::find(loading_.begin(), loading_.end(), path);
+    if (first == loading_.end())
+        return {};
+    std::string chain;
+    for (auto it = first; it != loading_.end(); ++it)
+        chain += *it + " -> ";
+    return chain + path;
 }
 
 std::optional<Json> AssetLibrary::ReadJson(std::string_view path) {

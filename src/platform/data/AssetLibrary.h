@@ -44,6 +44,10 @@ public:
         return root_ / path;
     }
 
+    // While `path` is being parsed, the chain of files that leads back to it
+    // ("a.json -> b.json -> a.json"); "" when loading it now would be no cycle.
+    [[nodiscard]] std::string DescribeCycle(std::string_view path) const;
+
     [[nodiscard]] const LoadErrors& GetErrors() const { return errors_; }
     void AddError(LoadError error);
     // When true, errors are kept but not logged (validation prints them itself).

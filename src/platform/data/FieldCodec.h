@@ -242,6 +242,8 @@ struct FieldCodec<Ref<T>> {
 namespace detail {
 // Whether the root of a template carries a component passing `test`.
 bool TemplateRootHas(const ObjectTemplate& t, const std::function<bool(const Component&)>& test);
+// Whether a root type passing `test` found the template unfit as a whole.
+bool TemplateFailsCheck(const ObjectTemplate& t, const std::function<bool(const Component&)>& test);
 }  // namespace detail
 
 template <class T>
@@ -260,11 +262,16 @@ struct FieldCodec<TemplateRef<T>> {
         if (!asset)
             return;
         if constexpr (!std::is_same_v<T, GameObject>) {
-            if (!detail::TemplateRootHas(*asset, [](const Component& c) {
-                    return dynamic_cast<const T*>(&c) != nullptr;
-                })) {
+            const auto isT = [](const Component& c) {
+                return dynamic_cast<const T*>(&c) != nullptr;
+            };
+            if (!detail::TemplateRootHas(*asset, isT)) {
                 return ctx.Error("the root of template '" + v.get<std::string>() +
                                  "' lacks the component this field needs");
+            }
+            if (detail::TemplateFailsCheck(*asset, isT)) {
+                return ctx.Error("template '" + v.get<std::string>() +
+                                 "' cannot serve here: see its own errors");
             }
         }
         out.asset = std::move(asset);

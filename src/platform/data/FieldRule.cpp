@@ -1,5 +1,7 @@
 #include "platform/data/FieldRule.h"
 
+#include "platform/data/NearestName.h"
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -43,7 +45,14 @@ std::string FieldRule::CheckNumber(double value, bool integer, const std::string
 }
 
 std::string FieldRule::CheckText(const std::string& value) const {
-    return notEmpty && value.empty() ? "expected a text that is not empty, found \"\"" : "";
+    if (notEmpty && value.empty())
+        return "expected a text that is not empty, found \"\"";
+    if (oneOf.empty() || std::find(oneOf.begin(), oneOf.end(), value) != oneOf.end())
+        return {};
+    std::string names;
+    for (std::size_t i = 0; i < oneOf.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == oneOf.size() ? " or " : ", ") + ("\"" + oneOf[i] + "\"");
+    return "expected " + names + ", found \"" + value + "\"" + DidYouMean(value, oneOf);
 }
 
 std::string FieldRule::CheckEntries(std::size_t count) const {
@@ -75,6 +84,13 @@ FieldRule operator|(FieldRule a, const FieldRule& b) {
     a.max = std::min(a.max, b.max);
     a.minEntries = std::max(a.minEntries, b.minEntries);
     a.maxEntries = std::min(a.maxEntries, b.maxEntries);
+    if (a.oneOf.empty()) {
+        a.oneOf = b.oneOf;
+    } else if (!b.oneOf.empty()) {
+        std::erase_if(a.oneOf, [&b](const std::string& name) {
+            return std::find(b.oneOf.begin(), b.oneOf.end(), name) == b.oneOf.end();
+        });
+    }
     return a;
 }
 
@@ -104,6 +120,10 @@ FieldRule MinEntries(std::size_t count) {
 
 FieldRule MaxEntries(std::size_t count) {
     return {.maxEntries = count};
+}
+
+FieldRule OneOf(std::vector<std::string> names) {
+    return {.oneOf = std::move(names)};
 }
 
 }  // namespace Platform

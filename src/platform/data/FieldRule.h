@@ -11,12 +11,14 @@
 // breaks it is reported at its JSON path and not kept (the field keeps what it
 // had); in a list, the entry that breaks it is reset to its default and the
 // rest of the list is kept. Number and text rules apply to each entry of a list
-// or a map and to the value of an optional; entry counts apply to the list or
-// map itself.
+// or a map and to the value of an optional; number rules also apply to each
+// part of a vector ([x, y, z]); entry counts apply to the list or map itself.
+// A text that must be one of a few names (OneOf) is told the nearest of them.
 
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -30,11 +32,14 @@ struct FieldRule {
     // Lists: how many entries.
     std::size_t minEntries = 0;
     std::size_t maxEntries = std::numeric_limits<std::size_t>::max();
+    // Texts: one of these names, when any are given.
+    std::vector<std::string> oneOf{};
 
     [[nodiscard]] bool ChecksNumbers() const;
     [[nodiscard]] bool ChecksEntries() const;
+    [[nodiscard]] bool ChecksTexts() const { return notEmpty || !oneOf.empty(); }
     [[nodiscard]] bool ChecksValues() const {
-        return notEmpty || ChecksNumbers() || ChecksEntries();
+        return ChecksTexts() || ChecksNumbers() || ChecksEntries();
     }
 
     // The problem with a value, or "" when it keeps the rule. `found` describes the
@@ -47,7 +52,8 @@ struct FieldRule {
     [[nodiscard]] FieldRule ForEntries() const;
 };
 
-// Both rules at once; where both bound numbers or counts, the narrower bound holds.
+// Both rules at once; where both bound numbers or counts, the narrower bound holds,
+// and where both list names, a text must be in both lists.
 [[nodiscard]] FieldRule operator|(FieldRule a, const FieldRule& b);
 
 [[nodiscard]] FieldRule Required();
@@ -57,5 +63,6 @@ struct FieldRule {
 [[nodiscard]] FieldRule Between(double min, double max);  // both ends included
 [[nodiscard]] FieldRule MinEntries(std::size_t count);
 [[nodiscard]] FieldRule MaxEntries(std::size_t count);
+[[nodiscard]] FieldRule OneOf(std::vector<std::string> names);
 
 }  // namespace Platform

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/data/NearestName.h"
 #include "platform/data/Reflect.h"
 #include "platform/scene/Transform.h"
 
@@ -11,25 +12,49 @@ namespace Platform {
 void ReadContext::Error(std::string message) {
     ++errorCount_;
     if (errors_)
-        errors_->push_back({file_, CurrentPath(), std::move(message)});
+        errors_->push_back({file_, CurrentPath(), std::move(message), CurrentNamedPath()});
 }
+
+namespace {
+
+void AppendEscaped(std::string& p, std::string_view key) {
+    // JSON Pointer escapes.
+    for (char ch : key) {
+        if (ch == '~') {
+            p += "~0";
+        } else if (ch == '/') {
+            p += "~1";
+        } else {
+            p += ch;
+        }
+    }
+}
+
+}  // namespace
 
 std::string ReadContext::CurrentPath() const {
     std::string p;
-    for (const std::string& key : path_) {
+    for (const Step& step : path_) {
         p += '/';
-        // JSON Pointer escapes.
-        for (char ch : key) {
-            if (ch == '~') {
-                p += "~0";
-            } else if (ch == '/') {
-                p += "~1";
-            } else {
-                p += ch;
-            }
-        }
+        AppendEscaped(p, step.key);
     }
     return p;
+}
+
+std::string ReadContext::CurrentNamedPath() const {
+    std::string p;
+    bool named = false;
+    for (const Step& step : path_) {
+        p += '/';
+        AppendEscaped(p, step.key);
+        if (!step.name.empty()) {
+            p += " \"";
+            AppendEscaped(p, step.name);
+            p += '"';
+            named = true;
+        }
+    }
+    return named ? p : std::string();
 }
 
 std::string detail::DescribeJson(const Json& v) {
@@ -61,7 +86,7 @@ void detail::ReadStruct(const StructInfo& info, void* object, const Json& v, Rea
         if (const FieldInfo* f = info.FindField(key)) {
             f->read(object, value, ctx);
         } else {
-            ctx.Error("unknown field '" + key + "'" + of);
+            ctx.Error("unknown field '" + key + "'" + of + DidYouMean(key, info.GetFieldNames()));
         }
     }
     for (const FieldInfo& f : info.fields) {

@@ -62,6 +62,9 @@ public:
     // of them the file lacks (each one a load error; see SceneRequirements.h).
     std::vector<const TypeInfo*> requiredTypes;
     std::vector<const TypeInfo*> missingTypes;
+    // Types on the root whose check of the whole template failed (TypeBuilder::CheckTemplate):
+    // a field that needs a template of such a type refuses this one.
+    std::vector<const TypeInfo*> failedChecks;
 
     [[nodiscard]] const ObjectDesc& GetRoot() const { return roots.front(); }
 };

@@ -18,7 +18,7 @@ struct ProjectFile {
         s.Name("ProjectSettings");
         s.Field("layers", &ProjectFile::layers, MaxEntries(32));
         s.Field("tags", &ProjectFile::tags, NotEmpty());
-        s.Field("fixedStep", &ProjectFile::fixedStep, Above(0));
+        s.Field("fixedStep", &ProjectFile::fixedStep, Between(0.001, 0.1));
     }
 };
 

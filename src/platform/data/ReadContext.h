@@ -29,15 +29,18 @@ public:
     // Problems recorded so far (also those dropped), to tell whether a value read cleanly.
     [[nodiscard]] std::size_t ErrorCount() const { return errorCount_; }
     [[nodiscard]] std::string CurrentPath() const;
+    // The current path with the names given to its steps, or "" when none has one.
+    [[nodiscard]] std::string CurrentNamedPath() const;
     [[nodiscard]] const std::string& GetFile() const { return file_; }
 
     class PathScope {
     public:
         PathScope(ReadContext& ctx, std::string_view key) : ctx_(ctx) {
-            ctx_.path_.emplace_back(key);
+            ctx_.path_.push_back({std::string(key), {}});
         }
-        PathScope(ReadContext& ctx, std::size_t index) : ctx_(ctx) {
-            ctx_.path_.push_back(std::to_string(index));
+        // `name` tells people which entry it is: an object's name, a component's type.
+        PathScope(ReadContext& ctx, std::size_t index, std::string name = {}) : ctx_(ctx) {
+            ctx_.path_.push_back({std::to_string(index), std::move(name)});
         }
         ~PathScope() { ctx_.path_.pop_back(); }
         PathScope(const PathScope&) = delete;
@@ -66,7 +69,11 @@ protected:
 
     std::string file_;
     LoadErrors* errors_;  // not owned; null drops errors (already reported once)
-    std::vector<std::string> path_;
+    struct Step {
+        std::string key;
+        std::string name;  // "" when the step has none
+    };
+    std::vector<Step> path_;
     std::size_t errorCount_ = 0;
 };
 

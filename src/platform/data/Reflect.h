@@ -57,11 +57,28 @@ bool RuleFits(const FieldRule& rule, bool inList = false) {
     } else if constexpr (IsNameMap<F>::value) {
         return RuleFits<typename F::mapped_type>(rule.ForEntries(), true);
     } else {
-        constexpr bool number = std::is_arithmetic_v<F> && !std::is_same_v<F, bool>;
+        constexpr bool number = (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) ||
+                                std::is_same_v<F, Vector2> || std::is_same_v<F, Vector3>;
         return (number || !rule.ChecksNumbers()) &&
-               (std::is_same_v<F, std::string> || !rule.notEmpty) &&
+               (std::is_same_v<F, std::string> || !rule.ChecksTexts()) &&
                (inList || !rule.ChecksEntries());
     }
+}
+
+// Checks each part of a vector ([x, y, z] as written) against a number rule, at the
+// part's own path. The numbers as written: a bound such as 0.1 has no exact float.
+inline bool PartsKeepRule(const Json& v, const FieldRule& rule, ReadContext& ctx) {
+    bool kept = true;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        ReadContext::PathScope scope(ctx, i);
+        if (std::string problem =
+                rule.CheckNumber(v.at(i).get<double>(), false, DescribeJson(v.at(i)));
+            !problem.empty()) {
+            ctx.Error(std::move(problem));
+            kept = false;
+        }
+    }
+    return kept;
 }
 
 // Checks a cleanly read value against its rule. False when the value is not to be
@@ -94,11 +111,14 @@ bool KeepsRule(F& value, const Json& v, const FieldRule& rule, ReadContext& ctx)
                 entry = typename F::mapped_type{};
         }
         return true;
+    } else if constexpr (std::is_same_v<F, Vector2> || std::is_same_v<F, Vector3>) {
+        return PartsKeepRule(v, rule, ctx);
     } else {
         std::string problem;
         if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
-            problem = rule.CheckNumber(static_cast<double>(value), std::is_integral_v<F>,
-                                       DescribeJson(v));
+            // The number as written: a bound such as 0.1 has no exact float to compare with.
+            problem = rule.CheckNumber(v.is_number() ? v.get<double>() : static_cast<double>(value),
+                                       std::is_integral_v<F>, DescribeJson(v));
         } else if constexpr (std::is_same_v<F, std::string>) {
             problem = rule.CheckText(value);
         }
@@ -223,6 +243,15 @@ public:
                           return FieldCodec<F>::Write((static_cast<const T*>(object)->*getter)());
                       },
                       rule});
+        return *this;
+    }
+
+    // A check of every template (a level or template file) whose root carries a T; each
+    // problem it returns is a load error of that file, and a field that needs a template
+    // of a T refuses it.
+    TypeBuilder& CheckTemplate(
+        std::function<std::vector<std::string>(const ObjectTemplate&)> check) {
+        info_.checkTemplate = std::move(check);
         return *this;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/data/SceneEvent.h"
 
+#include "platform/data/NearestName.h"
 #include "platform/data/Reflect.h"
 #include "platform/log/Log.h"
 
@@ -66,6 +67,16 @@ Json WriteArg(const ArgValue& a) {
     return std::visit([](const auto& v) { return Json(v); }, a);
 }
 
+// "Type.Operation" for every operation of every type, for the hint at an unknown one.
+std::vector<std::string> OperationNames() {
+    std::vector<std::string> names;
+    for (const auto& type : TypeRegistry::Instance().GetTypes()) {
+        for (const OperationInfo& op : type->operations)
+            names.push_back(type->name + "." + op.name);
+    }
+    return names;
+}
+
 }  // namespace
 
 void FieldCodec<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadContext& ctx) {
@@ -98,7 +109,7 @@ void FieldCodec<SceneEvent>::Read(SceneEvent& out, const Json& v, ReadContext& c
         const OperationInfo* op = type ? type->FindOperation(m.substr(dot + 1)) : nullptr;
         if (!op) {
             ReadContext::PathScope k(ctx, "method");
-            ctx.Error("unknown operation '" + m + "'");
+            ctx.Error("unknown operation '" + m + "'" + DidYouMean(m, OperationNames()));
             continue;
         }
         SceneEvent::Call bound{nullptr, op, type->name, {}};

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/data/AssetLibrary.h"
+#include "platform/data/NearestName.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/data/Reflect.h"
 #include "platform/data/SceneRequirements.h"
@@ -31,6 +32,12 @@ const char* const kObjectKeys[] = {"name",     "tag",      "layer",    "active",
                                    "children", "template", "overrides"};
 const char* const kPropKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
 
+// The text written under `key` of an object or component, to name it in error paths.
+std::string NameWritten(const Json& j, const char* key) {
+    const auto it = j.is_object() ? j.find(key) : j.end();
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 template <std::size_t N>
 bool IsOneOf(std::string_view key, const char* const (&keys)[N]) {
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
@@ -50,13 +57,14 @@ public:
     // because an object later in the file may carry the referenced component.
     std::string CheckReference(std::string_view objectPath,
                                const std::function<bool(const Component&)>& test) override {
-        checks_.push_back({std::string(TrimSlash(objectPath)), test, CurrentPath()});
+        checks_.push_back(
+            {std::string(TrimSlash(objectPath)), test, CurrentPath(), CurrentNamedPath()});
         return {};
     }
     void CheckDeferredReferences() {
         for (const DeferredCheck& c : checks_) {
             if (std::string problem = CheckNow(c.path, c.test); !problem.empty()) {
-                errors_->push_back({file_, c.jsonPath, std::move(problem)});
+                errors_->push_back({file_, c.jsonPath, std::move(problem), c.namedPath});
             }
         }
         checks_.clear();
@@ -64,6 +72,10 @@ public:
     std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path) override {
         if (std::string problem = library_.CheckAssetPath(path); !problem.empty()) {
             Error(problem);
+            return nullptr;
+        }
+        if (std::string cycle = library_.DescribeCycle(path); !cycle.empty()) {
+            Error("template '" + std::string(TrimSlash(path)) + "' includes itself: " + cycle);
             return nullptr;
         }
         auto t = library_.LoadTemplate(path);
@@ -80,6 +92,7 @@ private:
         std::string path;
         std::function<bool(const Component&)> test;
         std::string jsonPath;
+        std::string namedPath;
     };
 
     std::string CheckNow(const std::string& objectPath,
@@ -128,9 +141,10 @@ void FileParser::ParseProps(const Json& j, ObjectProps& props, bool isOverride) 
     if (const auto it = j.find("tag"); it != j.end()) {
         PathScope scope(*this, "tag");
         if (!it->is_string()) {
-            Error("expected a tag name");
+            Error("expected a tag name, found " + detail::DescribeJson(*it));
         } else if (!ProjectSettings::Current().HasTag(it->get<std::string>())) {
-            Error("unknown tag '" + it->get<std::string>() + "' (tags are listed in project.json)");
+            Error("unknown tag '" + it->get<std::string>() + "' (tags are listed in project.json)" +
+                  DidYouMean(it->get<std::string>(), ProjectSettings::Current().GetTags()));
         } else {
             props.tag = it->get<std::string>();
         }
@@ -139,9 +153,12 @@ void FileParser::ParseProps(const Json& j, ObjectProps& props, bool isOverride) 
         PathScope scope(*this, "layer");
         const int layer =
             it->is_string() ? ProjectSettings::Current().NameToLayer(it->get<std::string>()) : -1;
-        if (layer < 0) {
-            Error("unknown layer " + detail::DescribeJson(*it) +
-                  " (layers are listed in project.json)");
+        if (!it->is_string()) {
+            Error("expected a layer name, found " + detail::DescribeJson(*it));
+        } else if (layer < 0) {
+            Error("unknown layer '" + it->get<std::string>() +
+                  "' (layers are listed in project.json)" +
+                  DidYouMean(it->get<std::string>(), ProjectSettings::Current().GetLayers()));
         } else {
             props.layer = layer;
         }
@@ -156,7 +173,8 @@ void FileParser::ParseStructure(const Json& j, ObjectDesc& d) {
     for (const auto& [key, value] : j.items()) {
         if (!IsOneOf(key, kObjectKeys)) {
             PathScope scope(*this, key);
-            Error("unknown key '" + key + "'");
+            Error("unknown key '" + key + "'" +
+                  DidYouMean(key, {std::begin(kObjectKeys), std::end(kObjectKeys)}));
         }
     }
     ParseProps(j, d.props, false);
@@ -183,7 +201,7 @@ void FileParser::ParseStructure(const Json& j, ObjectDesc& d) {
         }
         d.children.resize(it->size());
         for (std::size_t i = 0; i < it->size(); ++i) {
-            PathScope item(*this, i);
+            PathScope item(*this, i, NameWritten((*it)[i], "name"));
             ParseStructure((*it)[i], d.children[i]);
         }
     }
@@ -214,7 +232,8 @@ void FileParser::ParseComponent(const Json& j, ComponentDesc& c, const ObjectDes
         }
         type = TypeRegistry::Instance().Find(it->get<std::string>());
         if (!type) {
-            Error("unknown component type '" + it->get<std::string>() + "'");
+            Error("unknown component type '" + it->get<std::string>() + "'" +
+                  DidYouMean(it->get<std::string>(), TypeRegistry::Instance().GetTypeNames()));
             return;
         }
         c.type = type;
@@ -234,7 +253,9 @@ void FileParser::ParseComponent(const Json& j, ComponentDesc& c, const ObjectDes
         }
         const FieldInfo* field = type->FindField(key);
         if (!field) {
-            Error("unknown field '" + key + "' of " + type->name);
+            std::vector<std::string> known = type->GetFieldNames();
+            known.emplace_back("enabled");
+            Error("unknown field '" + key + "' of " + type->name + DidYouMean(key, known));
             continue;
         }
         // Kept even when part of it is broken: the build reads it again and keeps
@@ -282,7 +303,9 @@ void FileParser::ParseOverrides(const Json& j, ObjectDesc& d) {
             PathScope k(*this, key);
             const TypeInfo* type = TypeRegistry::Instance().Find(key);
             if (!type) {
-                Error("unknown component type '" + key + "'");
+                std::vector<std::string> known = TypeRegistry::Instance().GetTypeNames();
+                known.insert(known.end(), std::begin(kPropKeys), std::end(kPropKeys));
+                Error("unknown component type '" + key + "'" + DidYouMean(key, known));
                 continue;
             }
             const bool present =
@@ -319,7 +342,7 @@ void FileParser::ParseContents(const Json& j, ObjectDesc& d) {
             Error("expected an array of components");
         } else {
             for (std::size_t i = 0; i < it->size(); ++i) {
-                PathScope item(*this, i);
+                PathScope item(*this, i, NameWritten((*it)[i], "type"));
                 ComponentDesc c;
                 ParseComponent((*it)[i], c, nullptr);
                 if (c.type)
@@ -330,7 +353,7 @@ void FileParser::ParseContents(const Json& j, ObjectDesc& d) {
     if (const auto it = j.find("children"); it != j.end() && it->is_array()) {
         PathScope scope(*this, "children");
         for (std::size_t i = 0; i < it->size() && i < d.children.size(); ++i) {
-            PathScope item(*this, i);
+            PathScope item(*this, i, NameWritten((*it)[i], "name"));
             ParseContents((*it)[i], d.children[i]);
         }
     }
@@ -397,7 +420,7 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::Parse(const std::string& pat
         } else {
             t->roots.resize(objects.size());
             for (std::size_t i = 0; i < objects.size(); ++i) {
-                ReadContext::PathScope item(parser, i);
+                ReadContext::PathScope item(parser, i, NameWritten(objects[i], "name"));
                 parser.ParseStructure(objects[i], t->roots[i]);
             }
         }
@@ -417,7 +440,7 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::Parse(const std::string& pat
     if (isScene && (*doc)["objects"].is_array()) {
         ReadContext::PathScope scope(parser, "objects");
         for (std::size_t i = 0; i < t->roots.size(); ++i) {
-            ReadContext::PathScope item(parser, i);
+            ReadContext::PathScope item(parser, i, NameWritten((*doc)["objects"][i], "name"));
             parser.ParseContents((*doc)["objects"][i], t->roots[i]);
         }
     } else if (!isScene) {
@@ -427,12 +450,29 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::Parse(const std::string& pat
     if (isScene) {
         if (const auto it = doc->find("requires"); it != doc->end())
             detail::ReadSceneRequirements(*it, *t, errors);
+    } else {
+        // What the root's types ask of the whole file (a level of its boy and girl).
+        for (const ComponentDesc& c : Effective(t->roots[0]).components) {
+            if (!c.type || !c.type->checkTemplate)
+                continue;
+            const std::vector<std::string> problems = c.type->checkTemplate(*t);
+            for (const std::string& problem : problems)
+                errors.push_back({path, "", problem});
+            if (!problems.empty())
+                t->failedChecks.push_back(c.type);
+        }
     }
     loading_.pop_back();
     for (LoadError& e : errors)
         AddError(std::move(e));
     templates_.emplace(path, t);
     return t;
+}
+
+bool detail::TemplateFailsCheck(const ObjectTemplate& t,
+                                const std::function<bool(const Component&)>& test) {
+    return std::any_of(t.failedChecks.begin(), t.failedChecks.end(),
+                       [&test](const TypeInfo* type) { return test(*type->prototype); });
 }
 
 bool detail::TemplateRootHas(const ObjectTemplate& t,

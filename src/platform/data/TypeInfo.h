@@ -18,6 +18,7 @@
 namespace Platform {
 
 class Component;
+class ObjectTemplate;
 class ReadContext;
 
 struct FieldInfo {
@@ -44,6 +45,9 @@ struct TypeInfo {
     std::unique_ptr<Component> prototype;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // What a template whose root carries this type must hold as a whole (a level
+    // needs its boy and girl): the problems, none when it is fine. May be empty.
+    std::function<std::vector<std::string>(const ObjectTemplate&)> checkTemplate;
 
     [[nodiscard]] const FieldInfo* FindField(std::string_view field) const {
         for (const FieldInfo& f : fields) {
@@ -51,6 +55,12 @@ struct TypeInfo {
                 return &f;
         }
         return nullptr;
+    }
+    [[nodiscard]] std::vector<std::string> GetFieldNames() const {
+        std::vector<std::string> names;
+        for (const FieldInfo& f : fields)
+            names.push_back(f.name);
+        return names;
     }
     [[nodiscard]] const OperationInfo* FindOperation(std::string_view op) const {
         for (const OperationInfo& o : operations) {
@@ -66,6 +76,13 @@ struct TypeInfo {
 struct StructInfo {
     std::string name;  // for messages ("unknown field 'x' of AnimatorState"); may be ""
     std::vector<FieldInfo> fields;
+
+    [[nodiscard]] std::vector<std::string> GetFieldNames() const {
+        std::vector<std::string> names;
+        for (const FieldInfo& f : fields)
+            names.push_back(f.name);
+        return names;
+    }
 
     [[nodiscard]] const FieldInfo* FindField(std::string_view field) const {
         for (const FieldInfo& f : fields) {

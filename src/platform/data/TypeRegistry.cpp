@@ -25,6 +25,14 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     return it == byName_.end() ? nullptr : it->second;
 }
 
+std::vector<std::string> TypeRegistry::GetTypeNames() const {
+    std::vector<std::string> names;
+    names.reserve(types_.size());
+    for (const auto& t : types_)
+        names.push_back(t->name);
+    return names;
+}
+
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     const auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : it->second;

@@ -28,6 +28,8 @@ public:
     [[nodiscard]] const TypeInfo* Find(std::type_index type) const;
     [[nodiscard]] const TypeInfo* Find(const Component& c) const;
     [[nodiscard]] const std::vector<std::unique_ptr<TypeInfo>>& GetTypes() const { return types_; }
+    // Every registered name, for the hint at an unknown one.
+    [[nodiscard]] std::vector<std::string> GetTypeNames() const;
 
 private:
     TypeInfo& Add(std::string name, std::type_index type);

@@ -112,7 +112,7 @@ Transform& Collision::GetTransform() const {
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
     ReflectTrigger(t);
-    t.Property("size", &BoxCollider::GetSize, &BoxCollider::SetSize);
+    t.Property("size", &BoxCollider::GetSize, &BoxCollider::SetSize, AtLeast(0));
     t.Property("center", &BoxCollider::GetCenter, &BoxCollider::SetCenter);
 }
 
@@ -138,7 +138,7 @@ Collider::ShapeDesc BoxCollider::DescribeShape() const {
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
     ReflectTrigger(t);
-    t.Property("radius", &SphereCollider::GetRadius, &SphereCollider::SetRadius);
+    t.Property("radius", &SphereCollider::GetRadius, &SphereCollider::SetRadius, AtLeast(0));
     t.Property("center", &SphereCollider::GetCenter, &SphereCollider::SetCenter);
 }
 
@@ -164,9 +164,10 @@ Collider::ShapeDesc SphereCollider::DescribeShape() const {
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
     ReflectTrigger(t);
-    t.Property("radius", &CapsuleCollider::GetRadius, &CapsuleCollider::SetRadius);
-    t.Property("height", &CapsuleCollider::GetHeight, &CapsuleCollider::SetHeight);
-    t.Property("direction", &CapsuleCollider::GetDirection, &CapsuleCollider::SetDirection);
+    t.Property("radius", &CapsuleCollider::GetRadius, &CapsuleCollider::SetRadius, AtLeast(0));
+    t.Property("height", &CapsuleCollider::GetHeight, &CapsuleCollider::SetHeight, AtLeast(0));
+    t.Property("direction", &CapsuleCollider::GetDirection, &CapsuleCollider::SetDirection,
+               Between(0, 2));
     t.Property("center", &CapsuleCollider::GetCenter, &CapsuleCollider::SetCenter);
 }
 

@@ -32,10 +32,10 @@ void Joint::Reflect(TypeBuilder<Joint>& t) {
         .Field("connectedBody", &Joint::connectedBody)
         .Field("anchor", &Joint::anchor)
         .Field("axis", &Joint::axis)
-        .Field("lowerLimit", &Joint::lowerLimit)
-        .Field("upperLimit", &Joint::upperLimit)
-        .Field("swingLimit", &Joint::swingLimit)
-        .Field("twistLimit", &Joint::twistLimit)
+        .Field("lowerLimit", &Joint::lowerLimit, Between(-180, 180))
+        .Field("upperLimit", &Joint::upperLimit, Between(-180, 180))
+        .Field("swingLimit", &Joint::swingLimit, Between(0, 180))
+        .Field("twistLimit", &Joint::twistLimit, Between(0, 180))
         .Field("enableCollision", &Joint::enableCollision);
 }
 

@@ -9,12 +9,13 @@
 namespace Platform {
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
-    t.Property("mass", &Rigidbody::GetMass, &Rigidbody::SetMass);
-    t.Property("drag", &Rigidbody::GetDrag, &Rigidbody::SetDrag);
-    t.Property("angularDrag", &Rigidbody::GetAngularDrag, &Rigidbody::SetAngularDrag);
+    t.Property("mass", &Rigidbody::GetMass, &Rigidbody::SetMass, Above(0));
+    t.Property("drag", &Rigidbody::GetDrag, &Rigidbody::SetDrag, AtLeast(0));
+    t.Property("angularDrag", &Rigidbody::GetAngularDrag, &Rigidbody::SetAngularDrag, AtLeast(0));
     t.Property("useGravity", &Rigidbody::GetUseGravity, &Rigidbody::SetUseGravity);
     t.Property("isKinematic", &Rigidbody::GetIsKinematic, &Rigidbody::SetIsKinematic);
-    t.Property("constraints", &Rigidbody::GetConstraints, &Rigidbody::SetConstraints);
+    t.Property("constraints", &Rigidbody::GetConstraints, &Rigidbody::SetConstraints,
+               Between(0, RigidbodyConstraints::FreezeAll));
     t.Property("freezeRotation", &Rigidbody::GetFreezeRotation, &Rigidbody::SetFreezeRotation);
     t.Property("velocity", &Rigidbody::GetVelocity, &Rigidbody::SetVelocity);
     t.Property("angularVelocity", &Rigidbody::GetAngularVelocity, &Rigidbody::SetAngularVelocity);

@@ -22,7 +22,8 @@ std::vector<Canvas*>& EnabledCanvases() {
 }  // namespace
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
-    t.Field("sortingOrder", &Canvas::sortingOrder_).Field("scaleFactor", &Canvas::scaleFactor_);
+    t.Field("sortingOrder", &Canvas::sortingOrder_)
+        .Field("scaleFactor", &Canvas::scaleFactor_, Above(0));
 }
 
 float Canvas::GetScaleFactor() const {

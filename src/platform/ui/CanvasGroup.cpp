@@ -7,7 +7,7 @@
 namespace Platform {
 
 void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
-    t.Property("alpha", &CanvasGroup::GetAlpha, &CanvasGroup::SetAlpha)
+    t.Property("alpha", &CanvasGroup::GetAlpha, &CanvasGroup::SetAlpha, Between(0, 1))
         .Field("interactable", &CanvasGroup::interactable_)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts_);
 }

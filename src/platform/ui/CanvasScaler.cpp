@@ -9,8 +9,8 @@
 namespace Platform {
 
 void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
-    t.Field("referenceResolution", &CanvasScaler::referenceResolution_)
-        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight_);
+    t.Field("referenceResolution", &CanvasScaler::referenceResolution_, Above(0))
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight_, Between(0, 1));
 }
 
 float CanvasScaler::GetScaleFactor() const {

@@ -13,8 +13,8 @@ void Image::Reflect(TypeBuilder<Image>& t) {
         .Field("raycastTarget", &Image::raycastTarget_)
         .Field("sprite", &Image::sprite_)
         .Field("fillMethod", &Image::fillMethod_)
-        .Field("fillOrigin", &Image::fillOrigin_)
-        .Property("fillAmount", &Image::GetFillAmount, &Image::SetFillAmount)
+        .Field("fillOrigin", &Image::fillOrigin_, Between(0, 3))
+        .Property("fillAmount", &Image::GetFillAmount, &Image::SetFillAmount, Between(0, 1))
         .Field("fillClockwise", &Image::fillClockwise_);
 }
 

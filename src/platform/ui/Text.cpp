@@ -18,7 +18,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
     t.Field("color", &Text::color_)
         .Field("raycastTarget", &Text::raycastTarget_)
         .Field("text", &Text::text_)
-        .Field("fontSize", &Text::fontSize_)
+        .Field("fontSize", &Text::fontSize_, Between(1, 1000))
         .Field("alignment", &Text::alignment_)
         .Field("font", &Text::font_)
         .Field("bold", &Text::bold_)

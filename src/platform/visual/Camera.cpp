@@ -13,9 +13,9 @@
 namespace Platform {
 
 void Camera::Reflect(TypeBuilder<Camera>& t) {
-    t.Property("fieldOfView", &Camera::GetFieldOfView, &Camera::SetFieldOfView)
-        .Property("nearClipPlane", &Camera::GetNearClipPlane, &Camera::SetNearClipPlane)
-        .Property("farClipPlane", &Camera::GetFarClipPlane, &Camera::SetFarClipPlane)
+    t.Property("fieldOfView", &Camera::GetFieldOfView, &Camera::SetFieldOfView, Between(1, 179))
+        .Property("nearClipPlane", &Camera::GetNearClipPlane, &Camera::SetNearClipPlane, Above(0))
+        .Property("farClipPlane", &Camera::GetFarClipPlane, &Camera::SetFarClipPlane, Above(0))
         .Property("backgroundColor", &Camera::GetBackgroundColor, &Camera::SetBackgroundColor);
 }
 

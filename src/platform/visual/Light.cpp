@@ -9,9 +9,9 @@ namespace Platform {
 
 void Light::Reflect(TypeBuilder<Light>& t) {
     t.Field("color", &Light::color)
-        .Field("intensity", &Light::intensity)
+        .Field("intensity", &Light::intensity, AtLeast(0))
         .Field("ambientColor", &Light::ambientColor)
-        .Field("shadowStrength", &Light::shadowStrength);
+        .Field("shadowStrength", &Light::shadowStrength, Between(0, 1));
 }
 
 Light* Light::Main() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/data/FieldRule.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 
@@ -20,13 +21,18 @@ namespace Platform {
 template <class T>
 class TypeBuilder;
 
+// The most particles a system may hold or a burst make: beyond it a typo in the
+// data would cost the frame, or the memory, of millions.
+inline constexpr int kMaxParticles = 100000;
+
 struct ParticleBurst {
     float time = 0;  // seconds after Play
     int count = 10;
 
     template <class B>
     static void Reflect(B& b) {
-        b.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+        b.Field("time", &ParticleBurst::time, AtLeast(0))
+            .Field("count", &ParticleBurst::count, Between(0, kMaxParticles));
     }
 };
 
@@ -36,7 +42,7 @@ struct ColorKey {
 
     template <class B>
     static void Reflect(B& b) {
-        b.Field("time", &ColorKey::time).Field("color", &ColorKey::color);
+        b.Field("time", &ColorKey::time, Between(0, 1)).Field("color", &ColorKey::color);
     }
 };
 

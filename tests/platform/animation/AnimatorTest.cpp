@@ -199,9 +199,11 @@ TEST(AnimatorControllerTest, EachProblemGivesItsFileJsonPathAndMessage) {
         {R"({"states": []})",
          "animation/Bad.json: /states: expected at least one entry, found none"},
         {R"({"states": [{"name": "A"}], "trigers": []})",
-         "animation/Bad.json: /trigers: unknown field 'trigers' of AnimatorController"},
+         "animation/Bad.json: /trigers: unknown field 'trigers' of AnimatorController; did you "
+         "mean 'triggers'?"},
         {R"({"states": [{"name": "A", "lenght": 2}]})",
-         "animation/Bad.json: /states/0/lenght: unknown field 'lenght' of AnimatorState"},
+         "animation/Bad.json: /states/0/lenght: unknown field 'lenght' of AnimatorState; did you "
+         "mean 'length'?"},
         {R"({"states": [{"length": 2}]})",
          "animation/Bad.json: /states/0: missing field 'name' of AnimatorState"},
         {R"({"states": [{"name": ""}]})",

@@ -139,15 +139,19 @@ TEST(ProjectSettingsErrorTest, EachBrokenSettingGivesItsError) {
     const Case cases[] = {
         {R"([])", "project.json: /: expected an object, found an array"},
         {R"({"fixedStep": 0})",
-         "project.json: /fixedStep: expected a number above 0, found the number 0"},
+         "project.json: /fixedStep: expected a number from 0.001 to 0.1, found the number 0"},
+        // A step this small would take a million physics steps for every second played.
+        {R"({"fixedStep": 1e-6})",
+         "project.json: /fixedStep: expected a number from 0.001 to 0.1, found the number 1e-06"},
         {R"({"fixedStep": -0.02})",
-         "project.json: /fixedStep: expected a number above 0, found the number -0.02"},
+         "project.json: /fixedStep: expected a number from 0.001 to 0.1, found the number -0.02"},
         {R"({"fixedStep": "fast"})",
          "project.json: /fixedStep: expected a number, found the text \"fast\""},
         {R"({"fixedStep": 1e39})",
          "project.json: /fixedStep: expected a finite number, found the number 1e+39"},
         {R"({"fixedstep": 0.02})",
-         "project.json: /fixedstep: unknown field 'fixedstep' of ProjectSettings"},
+         "project.json: /fixedstep: unknown field 'fixedstep' of ProjectSettings; did you mean "
+         "'fixedStep'?"},
         {layers33, "project.json: /layers: expected at most 32 entries, found 33"},
         {R"({"layers": ["Default", 5]})",
          "project.json: /layers/1: expected a text, found the number 5"},

@@ -253,7 +253,8 @@ TEST(TweenSettingsTest, DefaultEaseComesFromTheProjectSettings) {
          "project.json: /tween/defaultEase: expected the name of an ease such as \"OutQuad\", "
          "found the number 3"},
         {R"({"tween": {"defualtEase": "Linear"}})", Ease::OutQuad,
-         "project.json: /tween/defualtEase: unknown field 'defualtEase' of TweenSettings"},
+         "project.json: /tween/defualtEase: unknown field 'defualtEase' of TweenSettings; did "
+         "you mean 'defaultEase'?"},
     };
     for (const Case& c : cases) {
         LoadErrors errors;
