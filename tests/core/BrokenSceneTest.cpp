@@ -74,6 +74,8 @@ const BrokenScene kScenes[] = {
     {"TouchHandler", [](Json& s) { RemoveObject(s, "Touch Handler"); }, "no TouchHandler", true},
     {"CameraController", [](Json& s) { RemoveComponent(s, "Main Camera", "CameraController"); },
      "no CameraController", true},
+    {"EnemyManager", [](Json& s) { RemoveComponent(s, "Enemies", "EnemyManager"); },
+     "no EnemyManager", true},
     {"LevelPool", [](Json& s) { RemoveObject(s, "Level Pool"); }, "'Level Pool'", true},
     {"FailPanel", [](Json& s) { RemoveObject(s, "Canvas/Fail"); }, "pnl/fail", true},
     {"SuccessPanel", [](Json& s) { RemoveObject(s, "Canvas/Success"); }, "pnl/success", true},
