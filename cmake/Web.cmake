@@ -12,8 +12,11 @@ add_link_options(-fexceptions)
 # (platform/scene/Coroutine.h) and says that this goes away in LLVM 15.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
-# The labels' font, from Debian's fonts-dejavu-core, packed at the path the renderer looks in.
+# The labels' fonts (regular and the bold face beside it), from Debian's
+# fonts-dejavu-core, packed at the paths the renderer looks in.
 find_file(ROADGUARD_WEB_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_file(ROADGUARD_WEB_BOLD_FONT DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu
           NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 function(roadguard_web_program target)
@@ -26,7 +29,8 @@ function(roadguard_web_program target)
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString
     --pre-js ${pre_js}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    "SHELL:--preload-file ${ROADGUARD_WEB_FONT}@${ROADGUARD_WEB_FONT}")
+    "SHELL:--preload-file ${ROADGUARD_WEB_FONT}@${ROADGUARD_WEB_FONT}"
+    "SHELL:--preload-file ${ROADGUARD_WEB_BOLD_FONT}@${ROADGUARD_WEB_BOLD_FONT}")
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
                         LINK_DEPENDS "${pre_js};${assets}")
 endfunction()
