@@ -44,8 +44,10 @@ constexpr float kMaxDragPerFrame = 1.2f;
 constexpr float kDormantConcern = 20.0f;
 // Within this distance of the girl a mob is pushed whichever way is away from her.
 constexpr float kDanger = 3.5f;
-// How much a push leans towards the nearer edge of the road.
+// How much a push leans towards the nearer edge of the road, and how near the centre
+// line a mob counts as on it.
 constexpr float kEdgeBias = 1.2f;
+constexpr float kCentreTie = 0.005f;
 // Places kept per figure for its velocity, and a tap's length in frames.
 constexpr std::size_t kTrackFrames = 6;
 constexpr int kTapFrames = 2;
@@ -202,7 +204,9 @@ Vector3 AutoplayBot::PushDirection(const Sight& sight, const Figure& mob) {
     // push throws it off the road rather than back at her.
     Vector3 away = Flat(mob.position - sight.girl.position);
     away = away.SqrMagnitude() > 1e-4f ? away.Normalized() : Vector3{0, 0, 1};
-    const float edge = mob.position.x >= 0 ? 1.0f : -1.0f;
+    // A mob on the centre line goes right: rounding of a few millimetres either way (a
+    // body at rest settling, or sleeping) must not choose the side.
+    const float edge = mob.position.x >= -kCentreTie ? 1.0f : -1.0f;
     return (away + Vector3{edge * kEdgeBias, 0, 0}).Normalized();
 }
 
