@@ -185,9 +185,10 @@ TEST_F(CommandLineTest, TestLevelFlagPlaysThatFileAndRefusesOthers) {
     EXPECT_FALSE(FindObject(ReadJson(dump), "/My Level").is_null());
 
     // A path relative to the assets folder, as the game's data names its levels.
-    const ProgramResult shipped = RunRoadguard("--headless --test-level levels/Level5.json "
-                                               "--max-seconds 0.5 --dump " +
-                                               dump.string() + " --dump-at 0.5");
+    const ProgramResult shipped = RunRoadguard(
+        "--headless --test-level levels/Level5.json "
+        "--max-seconds 0.5 --dump " +
+        dump.string() + " --dump-at 0.5");
     ASSERT_EQ(shipped.exitCode, 0) << shipped.output;
     EXPECT_FALSE(FindObject(ReadJson(dump), "/Level Pool/Level 5").is_null());
     const ProgramResult missing =

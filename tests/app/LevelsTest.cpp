@@ -135,8 +135,8 @@ TEST(LevelsTest, OnAFreshSaveTheBotWinsTheWholeListInPlayOrder) {
     RoadguardTest::TempDir temp;
     const fs::path report = temp.Path() / "r.json";
     const RoadguardTest::ProgramResult r = RoadguardTest::RunRoadguard(
-        temp.Path(), "--headless --autoplay --levels " + std::to_string(n) + " --report " +
-                         report.string());
+        temp.Path(),
+        "--headless --autoplay --levels " + std::to_string(n) + " --report " + report.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const Json j = ReadJson(report);
     ASSERT_EQ(j["levels"].size(), n) << j["levels"].dump();

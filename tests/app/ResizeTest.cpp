@@ -83,9 +83,9 @@ TEST(ResizeTest, AScreenWiderThanThreeByFourGivesTheGameACentredStrip) {
     RoadguardTest::TempDir temp;
     const fs::path dir = temp.Path();
     const fs::path dump = dir / "wide.json";
-    const RoadguardTest::ProgramResult r = RoadguardTest::RunRoadguard(
-        dir, "--headless --screen 1200x800 --max-seconds 0.5 --dump " + dump.string() +
-                 " --dump-at 0.5");
+    const RoadguardTest::ProgramResult r =
+        RoadguardTest::RunRoadguard(dir, "--headless --screen 1200x800 --max-seconds 0.5 --dump " +
+                                             dump.string() + " --dump-at 0.5");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(dump);
     const Json snapshot = Json::parse(in);
