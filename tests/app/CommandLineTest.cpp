@@ -205,6 +205,29 @@ TEST_F(CommandLineTest, TestLevelFlagPlaysThatFileAndRefusesOthers) {
     EXPECT_NE(bad.output.find("--test-level"), std::string::npos) << bad.output;
 }
 
+// A level without the girl can be neither won nor lost: the run refuses it, and
+// --validate --test-level names what it lacks, as it names the shipped data's problems.
+TEST_F(CommandLineTest, TestLevelWithoutTheGirlIsRefusedAndValidationSaysWhy) {
+    const fs::path level = dir_ / "lonely.json";
+    std::ofstream(level) << R"({"name": "Lonely", "components": [{"type": "Level"}],
+        "children": [{"name": "Player", "tag": "Player", "position": [0, 0, 5]}]})";
+    const ProgramResult run =
+        RunRoadguard("--headless --test-level " + level.string() + " --max-seconds 0.5");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot be played"), std::string::npos) << run.output;
+
+    const ProgramResult validate = RunRoadguard("--validate --test-level " + level.string());
+    EXPECT_EQ(validate.exitCode, 1) << validate.output;
+    EXPECT_NE(validate.output.find(level.string() +
+                                   ": /: a level needs the girl: an active object tagged \"Girl\""),
+              std::string::npos)
+        << validate.output;
+    EXPECT_NE(validate.output.find("1 error"), std::string::npos) << "the shipped data is clean";
+
+    const ProgramResult shipped = RunRoadguard("--validate --test-level levels/Level2.json");
+    EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
+}
+
 TEST_F(CommandLineTest, SceneFlagPlaysAVariantAndRefusesOthers) {
     const fs::path dump = dir_ / "d.json";
     const ProgramResult r =

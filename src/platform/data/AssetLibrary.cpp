@@ -66,12 +66,11 @@ std::optional<Json> AssetLibrary::ReadJson(std::string_view path) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        return Json::parse(text.str());
-    } catch (const Json::exception& e) {  // also a number too large to hold (out_of_range)
-        AddError({std::string(path), "", std::string("not valid JSON: ") + e.what()});
-        return std::nullopt;
-    }
+    std::string problem;
+    std::optional<Json> doc = ParseJsonDocument(text.str(), problem);
+    if (!doc)
+        AddError({std::string(path), "", problem});
+    return doc;
 }
 
 std::vector<std::string> AssetLibrary::ListJsonFiles(std::string_view folder) const {

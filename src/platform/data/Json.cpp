@@ -57,6 +57,38 @@ std::string ReadContext::CurrentNamedPath() const {
     return named ? p : std::string();
 }
 
+std::optional<Json> ParseJsonDocument(std::string_view text, std::string& problem) {
+    // Brackets outside strings, counted before the parser and everything after it
+    // would recurse into them.
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                problem = "arrays and objects nest deeper than " +
+                          std::to_string(kMaxJsonDepth) + " levels";
+                return std::nullopt;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& e) {  // also a number too large to hold (out_of_range)
+        problem = std::string("not valid JSON: ") + e.what();
+        return std::nullopt;
+    }
+}
+
 std::string detail::DescribeJson(const Json& v) {
     switch (v.type()) {
         case Json::value_t::null:

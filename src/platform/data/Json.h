@@ -4,6 +4,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace Platform {
 using Json = nlohmann::json;
-}
+
+// How deep arrays and objects may nest in a data file. The game's files stay far
+// below it; a deeper one is refused before it is read, since copying and reading
+// a value that deep would take the stack with it.
+inline constexpr int kMaxJsonDepth = 100;
+
+// The document in `text`, or none with `problem` saying why ("not valid JSON: ...",
+// a number too large to hold, nesting deeper than kMaxJsonDepth).
+[[nodiscard]] std::optional<Json> ParseJsonDocument(std::string_view text, std::string& problem);
+}  // namespace Platform

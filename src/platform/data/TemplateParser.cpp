@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <unordered_map>
 
 #include "platform/data/AssetLibrary.h"
@@ -99,7 +100,12 @@ private:
                          const std::function<bool(const Component&)>& test) const {
         const auto it = paths_.find(objectPath);
         if (it == paths_.end()) {
-            return "unresolved reference: no object at path '" + objectPath + "' in this file";
+            std::vector<std::string> known;
+            for (const auto& [path, desc] : paths_)
+                known.push_back(path);
+            std::sort(known.begin(), known.end());  // the same hint whatever the map's order
+            return "unresolved reference: no object at path '" + objectPath + "' in this file" +
+                   DidYouMean(objectPath, known);
         }
         if (!test)
             return {};
@@ -245,7 +251,7 @@ void FileParser::ParseComponent(const Json& j, ComponentDesc& c, const ObjectDes
         PathScope scope(*this, key);
         if (key == "enabled") {
             if (!value.is_boolean()) {
-                Error("expected true or false");
+                Error("expected true or false, found " + detail::DescribeJson(value));
             } else {
                 c.enabled = value.get<bool>();
             }
@@ -394,13 +400,16 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplateFile(
         templates_.emplace(key, nullptr);
         return nullptr;
     }
-    try {
-        return Parse(key, Json::parse(in));
-    } catch (const Json::exception& e) {  // also a number too large to hold (out_of_range)
-        AddError({key, "", std::string("not valid JSON: ") + e.what()});
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string problem;
+    std::optional<Json> doc = ParseJsonDocument(text.str(), problem);
+    if (!doc) {
+        AddError({key, "", problem});
         templates_.emplace(key, nullptr);
         return nullptr;
     }
+    return Parse(key, *doc);
 }
 
 std::shared_ptr<const ObjectTemplate> AssetLibrary::Parse(const std::string& path,

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/data/FieldRule.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/visual/Matrix4.h"
 #include "platform/visual/Mesh.h"
@@ -58,16 +59,16 @@ struct RigLook {
 
     template <class B>
     static void Reflect(B& b) {
-        b.Field("legLength", &RigLook::legLength)
-            .Field("legThickness", &RigLook::legThickness)
-            .Field("hipWidth", &RigLook::hipWidth)
-            .Field("bodyHeight", &RigLook::bodyHeight)
-            .Field("bodyWidth", &RigLook::bodyWidth)
-            .Field("bodyDepth", &RigLook::bodyDepth)
-            .Field("headSize", &RigLook::headSize)
-            .Field("armLength", &RigLook::armLength)
-            .Field("fullArmLength", &RigLook::fullArmLength)
-            .Field("armThickness", &RigLook::armThickness)
+        b.Field("legLength", &RigLook::legLength, AtLeast(0))
+            .Field("legThickness", &RigLook::legThickness, AtLeast(0))
+            .Field("hipWidth", &RigLook::hipWidth, AtLeast(0))
+            .Field("bodyHeight", &RigLook::bodyHeight, AtLeast(0))
+            .Field("bodyWidth", &RigLook::bodyWidth, AtLeast(0))
+            .Field("bodyDepth", &RigLook::bodyDepth, AtLeast(0))
+            .Field("headSize", &RigLook::headSize, AtLeast(0))
+            .Field("armLength", &RigLook::armLength, AtLeast(0))
+            .Field("fullArmLength", &RigLook::fullArmLength, AtLeast(0))
+            .Field("armThickness", &RigLook::armThickness, AtLeast(0))
             .Field("bodyColor", &RigLook::bodyColor)
             .Field("headColor", &RigLook::headColor)
             .Field("armColor", &RigLook::armColor)

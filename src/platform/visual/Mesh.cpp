@@ -154,12 +154,24 @@ std::shared_ptr<Mesh> Make(PrimitiveType type) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::pair<std::string_view, PrimitiveType> kPrimitiveNames[] = {
+    {"Box", PrimitiveType::Box},           {"Cube", PrimitiveType::Box},
+    {"Sphere", PrimitiveType::Sphere},     {"Capsule", PrimitiveType::Capsule},
+    {"Cylinder", PrimitiveType::Cylinder}, {"Plane", PrimitiveType::Plane}};
+
+}  // namespace
+
+std::vector<std::string> PrimitiveTypeNames() {
+    std::vector<std::string> names;
+    for (const auto& [n, t] : kPrimitiveNames)
+        names.emplace_back(n);
+    return names;
+}
+
 bool ParsePrimitiveType(std::string_view name, PrimitiveType& out) {
-    static constexpr std::pair<std::string_view, PrimitiveType> kNames[] = {
-        {"Box", PrimitiveType::Box},           {"Cube", PrimitiveType::Box},
-        {"Sphere", PrimitiveType::Sphere},     {"Capsule", PrimitiveType::Capsule},
-        {"Cylinder", PrimitiveType::Cylinder}, {"Plane", PrimitiveType::Plane}};
-    for (const auto& [n, t] : kNames) {
+    for (const auto& [n, t] : kPrimitiveNames) {
         if (n == name) {
             out = t;
             return true;

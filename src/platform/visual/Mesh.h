@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,8 @@ enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane };
 
 // "Box", "Sphere", ... ; false for an unknown name.
 [[nodiscard]] bool ParsePrimitiveType(std::string_view name, PrimitiveType& out);
+// Every name ParsePrimitiveType takes, for the data's rule and its messages.
+[[nodiscard]] std::vector<std::string> PrimitiveTypeNames();
 
 // A mesh's box in its own space. (Physics has its own world-space Bounds.)
 struct MeshBounds {

@@ -2,13 +2,15 @@
 
 #include "platform/data/Reflect.h"
 #include "platform/visual/GraphicsWorld.h"
+#include "platform/visual/Mesh.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Runtime.h"
 
 namespace Platform {
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
-    t.Property("mesh", &MeshRenderer::GetMeshName, &MeshRenderer::SetMeshName)
+    t.Property("mesh", &MeshRenderer::GetMeshName, &MeshRenderer::SetMeshName,
+               OneOf(PrimitiveTypeNames()))
         .Field("meshAsset", &MeshRenderer::meshAsset_)
         .Field("material", &MeshRenderer::materialAsset_)
         .Property("color", &MeshRenderer::GetColor, &MeshRenderer::SetColor)

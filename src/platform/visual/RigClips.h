@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data/FieldRule.h"
 #include "platform/math/Vector2.h"
 
 namespace Platform {
@@ -81,10 +82,10 @@ struct RigClip {
     template <class B>
     static void Reflect(B& b) {
         b.Field("name", &RigClip::name)
-            .Field("length", &RigClip::length)
+            .Field("length", &RigClip::length, Above(0))
             .Field("loop", &RigClip::loop)
             .Field("speedParameter", &RigClip::speedParameter)
-            .Field("blendTime", &RigClip::blendTime)
+            .Field("blendTime", &RigClip::blendTime, AtLeast(0))
             .Field("channels", &RigClip::channels);
     }
 
