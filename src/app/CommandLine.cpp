@@ -50,6 +50,18 @@ CLI::Validator FiniteIn(double low, double high, bool lowIncluded = true) {
         "FINITE");
 }
 
+// Digits only: an unsigned option would otherwise take "-1" as its largest value.
+CLI::Validator WholeNumber() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string {
+            const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c));
+            });
+            return digits ? std::string() : "expected a whole number of 0 or more, got '" + text + "'";
+        },
+        "N");
+}
+
 // A scene's name: letters, digits, '_' and '-', so it names a file in scenes/
 // and nothing outside it.
 CLI::Validator SceneName() {
@@ -72,7 +84,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_flag("--headless", o.headless, "no window, no renderer");
     cli.add_option("--dt", o.frameTime, "fixed frame time in seconds (default 1/60)")
         ->check(FiniteIn(1e-4, 1.0));
-    cli.add_option("--seed", o.seed, "random seed (default 0)");
+    cli.add_option("--seed", o.seed, "random seed (default 0)")->check(WholeNumber());
     cli.add_option("--save", o.savePath, "save database (default: the user's data directory)");
     cli.add_option("--level", o.level, "play saved level index N (written to the save first)")
         ->check(CLI::Range(0, SaveLoadManager::MaxLevel));
@@ -86,7 +98,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     auto* autoplay =
         cli.add_flag("--autoplay", o.autoplay, "the built-in bot presses play and plays");
     cli.add_option("--levels", o.maxLevels, "stop after K ended levels")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, kMaxLevels));
     cli.add_option("--max-seconds", o.maxSeconds, "stop after T seconds of game time")
         ->check(FiniteIn(0, kMaxGameSeconds, false));
     cli.add_option("--input", o.inputFile,

@@ -35,6 +35,8 @@ struct Options {
 // Game times on the command line stay below a year, well inside what a frame
 // clock of doubles counts exactly.
 inline constexpr double kMaxGameSeconds = 365.0 * 24 * 3600;
+// The most levels --levels may ask for: a soak of a million levels is already years of play.
+inline constexpr int kMaxLevels = 1000000;
 
 // The widest the game's screen gets, as width / height: a tablet held upright.
 // A window (or --screen) wider than this shows the game in a centred strip of

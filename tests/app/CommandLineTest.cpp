@@ -87,7 +87,11 @@ TEST_F(CommandLineTest, BadUsageExitsTwoAndNamesTheFlag) {
                           {"--screenshot s.png --at nan", "--at"},
                           {"--headless --dump d.json --dump-at -inf", "--dump-at"},
                           {"--headless --level 2147483647", "--level"},
-                          {"--headless --level -1", "--level"}};
+                          {"--headless --level -1", "--level"},
+                          // An unsigned seed would take -1 as its largest value.
+                          {"--headless --seed -1", "--seed"},
+                          {"--headless --levels 0", "--levels: Value 0 not in range 1 to"},
+                          {"--headless --levels 99999999999", "--levels"}};
     for (const Case& c : cases) {
         const ProgramResult r = RunRoadguard(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
