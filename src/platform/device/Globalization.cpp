@@ -2,6 +2,8 @@
 
 #include "platform/device/Globalization.h"
 
+#include "platform/device/IcuText.h"
+
 #include <unicode/uchar.h>
 #include <unicode/ucurr.h>
 #include <unicode/uloc.h>
@@ -24,33 +26,6 @@ struct Table {
     std::vector<std::string> icuIds;  // parallel to cultures
     std::unordered_map<int, std::size_t> byId;
 };
-
-std::string ToUtf8(const UChar* text, int32_t length) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t needed = 0;
-    u_strToUTF8(nullptr, 0, &needed, text, length, &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        return {};
-    std::string out(static_cast<std::size_t>(needed), '\0');
-    status = U_ZERO_ERROR;
-    u_strToUTF8(out.data(), needed, nullptr, text, length, &status);
-    return U_FAILURE(status) ? std::string() : out;
-}
-
-std::u16string ToUtf16(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t needed = 0;
-    // Bytes that are not UTF-8 become U+FFFD instead of failing the comparison.
-    u_strFromUTF8WithSub(nullptr, 0, &needed, text.data(), static_cast<int32_t>(text.size()),
-                         0xFFFD, nullptr, &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        return {};
-    std::u16string out(static_cast<std::size_t>(needed), u'\0');
-    status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(out.data(), needed, nullptr, text.data(),
-                         static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
-    return out;
-}
 
 std::string CountryOf(const char* icuId) {
     char country[ULOC_COUNTRY_CAPACITY] = {};

@@ -2,6 +2,8 @@
 
 #include "platform/device/NumberFormat.h"
 
+#include "platform/device/IcuText.h"
+
 #include <unicode/uloc.h>
 #include <unicode/unum.h>
 #include <unicode/ustring.h>
@@ -64,18 +66,6 @@ const std::string& CurrentIcuId() {
         s.chosen = true;
     }
     return s.icuId;
-}
-
-std::string ToUtf8(const UChar* text, int32_t length) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t needed = 0;
-    u_strToUTF8(nullptr, 0, &needed, text, length, &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        return {};
-    std::string out(static_cast<std::size_t>(needed), '\0');
-    status = U_ZERO_ERROR;
-    u_strToUTF8(out.data(), needed, nullptr, text, length, &status);
-    return U_FAILURE(status) ? std::string() : out;
 }
 
 // The formatter of the current culture for a style and a number of decimals,
