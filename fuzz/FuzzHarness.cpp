@@ -1,0 +1,114 @@
+#include "FuzzHarness.h"
+
+#include <spdlog/spdlog.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/Registration.h"
+#include "core/GameManager.h"
+#include "core/LevelHandler.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/data/ProjectSettings.h"
+#include "platform/data/Snapshot.h"
+#include "platform/device/Analytics.h"
+#include "platform/device/Haptics.h"
+#include "platform/input/PointerInput.h"
+#include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Random.h"
+#include "platform/scene/Screen.h"
+#include "platform/storage/MemoryKeyValueStore.h"
+#include "platform/storage/SaveStore.h"
+#include "platform/tween/TweenEngine.h"
+#include "platform/ui/UIEventSystem.h"
+
+namespace fs = std::filesystem;
+
+namespace Fuzz {
+
+namespace {
+
+fs::path MakeCopy() {
+    // One copy per process: libFuzzer's -jobs and -fork run several at once.
+    const fs::path dir =
+        fs::temp_directory_path() / ("roadguard-fuzz-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(ROADGUARD_ASSETS_DIR, dir, fs::copy_options::recursive);
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(Assets(), ec);
+    });
+    // Every input logs its data errors: formatting them is part of the reading under
+    // test, printing them thousands of times a second is not.
+    Platform::Log::SetConsoleLevel(Platform::Log::Level::Error);
+    if (auto logger = spdlog::get("roadguard"))
+        logger->set_level(spdlog::level::off);
+    App::RegisterAllTypes();
+    return dir;
+}
+
+}  // namespace
+
+const fs::path& Assets() {
+    static const fs::path dir = MakeCopy();
+    return dir;
+}
+
+void WriteAsset(std::string_view path, const std::uint8_t* data, std::size_t size) {
+    const fs::path file = Assets() / path;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void RestoreAsset(std::string_view path) {
+    fs::copy_file(fs::path(ROADGUARD_ASSETS_DIR) / path, Assets() / path,
+                  fs::copy_options::overwrite_existing);
+}
+
+void StartInput() {
+    (void)Assets();
+    Platform::Screen::SetSize(540, 960);
+    Platform::Random::Seed(0);
+    Game::Scripts::Core::GameManager::CanStart = false;
+    Game::Scripts::Core::GameManager::IsRunning = false;
+    Game::Scripts::Core::GameManager::IsLevelEnd = false;
+    LevelHandler::SetTestLevelOverride({});
+    // The settings and their sections (physics, tweens) as the shipped project.json has them.
+    Platform::AssetLibrary shipped(ROADGUARD_ASSETS_DIR);
+    shipped.SetQuiet(true);
+    shipped.LoadProjectSettings();
+}
+
+GameRun::GameRun() : runtime(std::make_unique<Platform::Runtime>()) {
+    Platform::Runtime& rt = *runtime;
+    assets = &rt.SetService(std::make_unique<Platform::AssetLibrary>(Assets()));
+    assets->LoadProjectSettings();
+    rt.GetClock().fixedDeltaTime = Platform::ProjectSettings::Current().GetFixedStep();
+    Platform::InstallSaveStore(rt, std::make_unique<Platform::MemoryKeyValueStore>());
+    Platform::InstallAnalytics(rt, std::unique_ptr<Platform::AnalyticsSink>());
+    Platform::InstallHaptics(rt, Platform::MakeNoHapticDevice());
+    Platform::InstallInput(rt);
+    Platform::InstallUi(rt);
+    Platform::InstallPhysics(rt);
+    Platform::InstallTweens(rt);
+    Platform::InstallAnimation(rt);
+}
+
+GameRun::~GameRun() {
+    runtime->Quit();
+}
+
+void GameRun::Frames(int count) {
+    for (int i = 0; i < count; ++i)
+        runtime->Frame(1.0f / 60.0f);
+}
+
+void GameRun::Dump() {
+    (void)Platform::Snapshot::Take(*runtime).dump();
+}
+
+}  // namespace Fuzz
