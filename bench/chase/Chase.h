@@ -5,7 +5,10 @@
 // one physics step per frame. Run twice: through the game runtime (components
 // in their hooks, contact events delivered to them) and through bare Bullet.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace Chase {
 
@@ -49,10 +52,54 @@ inline void MobStart(int i, int n, float out[3]) {
                  : kZMin + (kZMax - kZMin) * static_cast<float>(r) / static_cast<float>(rows - 1);
 }
 
+// Ids that both worlds give the same bodies: the ground 0, the girl 1, the player 2,
+// mob i 3 + i. A touching pair is the key (smaller id, larger id): no two pairs share one.
+constexpr int kGroundId = 0, kGirlId = 1, kPlayerId = 2;
+inline std::uint64_t PairKey(int a, int b) {
+    const auto lo = static_cast<std::uint64_t>(std::min(a, b));
+    const auto hi = static_cast<std::uint64_t>(std::max(a, b));
+    return lo << 32 | hi;
+}
+
+// The record of every step's touching pairs: each step's keys, sorted and without
+// repeats, folded with the step's number into one 64-bit value. Two worlds that give
+// the same value touched the same pairs in every step.
+class PairRecord {
+public:
+    void Add(std::uint64_t key) { step_.push_back(key); }
+    void EndStep() {
+        std::sort(step_.begin(), step_.end());
+        step_.erase(std::unique(step_.begin(), step_.end()), step_.end());
+        Fold(0xFFFF'FFFF'0000'0000ull | steps_++);
+        for (std::uint64_t k : step_)
+            Fold(k);
+        pairs_ += static_cast<long>(step_.size());
+        step_.clear();
+    }
+    [[nodiscard]] std::uint64_t Hash() const { return hash_; }
+    [[nodiscard]] long Pairs() const { return pairs_; }
+
+private:
+    void Fold(std::uint64_t v) {
+        // splitmix64 of the running value with the next word
+        std::uint64_t z = hash_ ^ (v + 0x9E3779B97F4A7C15ull + (hash_ << 6) + (hash_ >> 2));
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        hash_ = z ^ (z >> 31);
+    }
+    std::vector<std::uint64_t> step_;
+    std::uint64_t hash_ = 0;
+    std::uint64_t steps_ = 0;
+    long pairs_ = 0;
+};
+
 struct Result {
     int frames = 0;
     double seconds = 0;
     long contacts = 0;  // contact enters reported to mobs (a mob-mob contact counts for both)
+    long pairs = 0;     // touching pairs summed over the steps
+    std::uint64_t pairHash = 0;
+    double depth = 0;   // the contacts' separations summed: the points were read
     float girlZ = 0;
     float playerZ = 0;
     float mobMeanZ = 0;

@@ -1,6 +1,7 @@
 // The chase scenario on a bare Bullet world: the same bodies, the same drive
-// each frame, and contact enters found from the manifolds and counted per mob,
-// with no engine around it.
+// each frame, and, from the manifolds, every step's touching pairs with their
+// contact points and the contact enters counted per mob, with no engine around
+// it.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -92,12 +93,19 @@ Result RunBullet(int n, int frames) {
         float at[3];
         MobStart(i, n, at);
         btRigidBody* m = w.Add(std::make_unique<btBoxShape>(V(kMobHalf)), at, kMass, 0);
-        m->setUserIndex(1);  // a mob: its contacts are counted
         mobs.push_back(m);
     }
 
+    // Ids as the runtime gives them (the user index); a mob's contacts are counted.
+    girl->setUserIndex(kGirlId);
+    player->setUserIndex(kPlayerId);
+    for (int i = 0; i < n; ++i)
+        mobs[static_cast<std::size_t>(i)]->setUserIndex(3 + i);
+    auto isMob = [](const btCollisionObject* o) { return o->getUserIndex() >= 3; };
+
     Result result;
     result.frames = frames;
+    PairRecord record;
     std::unordered_map<std::uint64_t, long> pairs;
     const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < frames; ++k) {
@@ -136,17 +144,24 @@ Result RunBullet(int n, int frames) {
                 continue;
             const btCollisionObject* a = mf->getBody0();
             const btCollisionObject* b = mf->getBody1();
-            const auto ia = reinterpret_cast<std::uintptr_t>(a),
-                       ib = reinterpret_cast<std::uintptr_t>(b);
-            const std::uint64_t key = ia < ib ? (ia << 20) ^ ib : (ib << 20) ^ ia;
+            // The ground's user index is its default, -1.
+            const std::uint64_t key =
+                PairKey(std::max(a->getUserIndex(), 0), std::max(b->getUserIndex(), 0));
+            record.Add(key);
+            // What the runtime hands a mob or the player: the pair's contact points.
+            const int points = std::min(mf->getNumContacts(), 4);
+            const int readers = (a->getUserIndex() >= kPlayerId) + (b->getUserIndex() >= kPlayerId);
+            for (int q = 0; q < points; ++q)
+                result.depth += readers * mf->getContactPoint(q).getDistance();
             auto [it, isNew] = pairs.try_emplace(key, k);
             if (!isNew && it->second == k)
                 continue;
             const bool entered = isNew || it->second != k - 1;
             it->second = k;
             if (entered)
-                result.contacts += (a->getUserIndex() == 1) + (b->getUserIndex() == 1);
+                result.contacts += isMob(a) + isMob(b);
         }
+        record.EndStep();
         for (auto it = pairs.begin(); it != pairs.end();) {
             it = it->second == k ? std::next(it) : pairs.erase(it);
         }
@@ -154,6 +169,8 @@ Result RunBullet(int n, int frames) {
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+    result.pairs = record.Pairs();
+    result.pairHash = record.Hash();
     result.girlZ = girl->getWorldTransform().getOrigin().z();
     result.playerZ = player->getWorldTransform().getOrigin().z();
     double sum = 0;

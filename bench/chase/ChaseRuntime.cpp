@@ -1,14 +1,18 @@
 // The chase scenario through the game runtime: the girl, the player and every
 // mob are objects with a Rigidbody, a collider and a component that drives
-// them in its Update; mobs count the contact enters the world delivers to them.
+// them in its Update; mobs and the player hear every contact the world
+// delivers to them (enters and stays, with their points), and mobs count the
+// enters.
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 #include <vector>
 
 #include "Chase.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -24,6 +28,17 @@ struct Shared {
     Transform* girl = nullptr;  // not owned: the scene's
     int frames = 0;
     long contacts = 0;
+    double depth = 0;
+    PairRecord record;
+    std::unordered_map<const Rigidbody*, int> ids;  // the ground has no body: id 0
+
+    // A contact as a mob or the player hears it: the pair goes in the step's record.
+    void Heard(int self, const Collision& c) {
+        const auto it = ids.find(c.rigidbody);
+        record.Add(PairKey(self, it == ids.end() ? kGroundId : it->second));
+        for (const ContactPoint& p : c.contacts)
+            depth += p.separation;
+    }
 };
 
 class ChaseGirl final : public Component {
@@ -48,6 +63,8 @@ private:
 class ChasePlayer final : public Component {
 public:
     explicit ChasePlayer(Shared& s) : shared_(s) {}
+    void OnCollisionEnter(const Collision& c) override { shared_.Heard(kPlayerId, c); }
+    void OnCollisionStay(const Collision& c) override { shared_.Heard(kPlayerId, c); }
     void Start() override { body_ = GetComponent<Rigidbody>(); }
     void Update() override {
         if (k_++ >= shared_.frames)
@@ -65,7 +82,7 @@ private:
 
 class ChaseMob final : public Component {
 public:
-    explicit ChaseMob(Shared& s) : shared_(s) {}
+    ChaseMob(Shared& s, int id) : shared_(s), id_(id) {}
     void Start() override { body_ = GetComponent<Rigidbody>(); }
     void Update() override {
         if (k_++ >= shared_.frames)
@@ -79,11 +96,16 @@ public:
         if ((look - p).SqrMagnitude() > 1e-4f)
             tr.LookAt(look);
     }
-    void OnCollisionEnter(const Collision&) override { ++shared_.contacts; }
+    void OnCollisionEnter(const Collision& c) override {
+        ++shared_.contacts;
+        shared_.Heard(id_, c);
+    }
+    void OnCollisionStay(const Collision& c) override { shared_.Heard(id_, c); }
 
 private:
     Shared& shared_;
     Rigidbody* body_ = nullptr;  // on this object
+    int id_;
     int k_ = 0;
 };
 
@@ -125,6 +147,7 @@ Result RunRuntime(int n, int frames) {
         capsule.SetHeight(kGirlHeight);
         girl.AddComponent<ChaseGirl>(shared);
         shared.girl = &girl.GetTransform();
+        shared.ids[&girlBody] = kGirlId;
 
         GameObject& player = runtime.CreateObject("Player");
         player.GetTransform().SetPosition(V(kPlayerStart));
@@ -133,6 +156,7 @@ Result RunRuntime(int n, int frames) {
         playerBody.SetFreezeRotation(true);
         player.AddComponent<BoxCollider>().SetSize(V(kPlayerHalf) * 2.0f);
         player.AddComponent<ChasePlayer>(shared);
+        shared.ids[&playerBody] = kPlayerId;
 
         std::vector<Transform*> mobs;
         for (int i = 0; i < n; ++i) {
@@ -144,7 +168,8 @@ Result RunRuntime(int n, int frames) {
             body.SetMass(kMass);
             body.SetFreezeRotation(true);
             mob.AddComponent<BoxCollider>().SetSize(V(kMobHalf) * 2.0f);
-            mob.AddComponent<ChaseMob>(shared);
+            mob.AddComponent<ChaseMob>(shared, 3 + i);
+            shared.ids[&body] = 3 + i;
             mobs.push_back(&mob.GetTransform());
         }
         std::vector<GameObject*> roots{&ground, &girl, &player};
@@ -155,12 +180,17 @@ Result RunRuntime(int n, int frames) {
         runtime.Frame(0);
 
         const auto start = std::chrono::steady_clock::now();
-        for (int k = 0; k < frames; ++k)
+        for (int k = 0; k < frames; ++k) {
             runtime.Frame(kStep);
+            shared.record.EndStep();
+        }
         result.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         result.contacts = shared.contacts;
+        result.pairs = shared.record.Pairs();
+        result.pairHash = shared.record.Hash();
+        result.depth = shared.depth;
         result.girlZ = girl.GetTransform().GetPosition().z;
         result.playerZ = player.GetTransform().GetPosition().z;
         double sum = 0;

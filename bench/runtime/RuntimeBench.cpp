@@ -1,5 +1,7 @@
-// Scene runtime costs: a frame of 1,000 frame-hook components, loading a
-// 1,000-object scene from JSON, and instantiating a 50-object template.
+// Scene runtime costs: a frame of 1,000 components that each move their object
+// through a callback list (as the game's per-frame lists do) beside 1,000 that
+// only count, loading a 1,000-object scene from JSON and tearing it down again,
+// and instantiating a 50-object template (its teardown timed too).
 //
 //     build/release/bench/runtime/bench_runtime --benchmark_repetitions=5
 //     --benchmark_report_aggregates_only
@@ -14,6 +16,7 @@
 #include "platform/data/Instantiate.h"
 #include "platform/data/Reflect.h"
 #include "platform/log/Log.h"
+#include "platform/scene/Callback.h"
 
 namespace {
 
@@ -26,6 +29,24 @@ public:
     float rate = 1;
     void Update() override { ++ticks; }
     static void Reflect(TypeBuilder<Ticker>& t) { t.Field("rate", &Ticker::rate); }
+};
+
+// A mover as the game writes them: its frame hook runs its callback list, whose
+// entry moves the object a little (a transform write).
+class Walker : public Component {
+public:
+    void Start() override { onUpdate_.Add(Callback::Bind(*this, &Walker::Move)); }
+    void Update() override {
+        if (!onUpdate_.IsEmpty())
+            onUpdate_.Invoke();
+    }
+
+private:
+    void Move() {
+        Transform& t = GetTransform();
+        t.SetPosition(t.GetPosition() + Vector3{0, 0, 0.01f});
+    }
+    CallbackList onUpdate_;
 };
 
 struct Assets {
@@ -85,19 +106,29 @@ void BM_FrameOf1000FrameHooks(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOf1000FrameHooks)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadSceneOf1000Objects(benchmark::State& state) {
+void BM_FrameOf1000Walkers(benchmark::State& state) {
+    Setup();
+    Runtime runtime;
+    for (int i = 0; i < 1000; ++i)
+        runtime.CreateObject("W").AddComponent<Walker>();
+    runtime.Frame(1.0f / 60);  // starts
+    for (auto _ : state)
+        runtime.Frame(1.0f / 60);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_FrameOf1000Walkers)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadAndUnloadSceneOf1000Objects(benchmark::State& state) {
     Setup();
     Runtime runtime;
     for (auto _ : state) {
         AssetLibrary library(GetAssets().root);  // parse every time: a cold load
         auto scene = library.LoadScene("Big");
         InstantiateTemplate(*scene, nullptr);
-        state.PauseTiming();
-        runtime.LoadSceneNow("Empty");  // frees the objects outside the timing
-        state.ResumeTiming();
+        runtime.LoadSceneNow("Empty");  // the teardown: destroy hooks and freeing
     }
 }
-BENCHMARK(BM_LoadSceneOf1000Objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndUnloadSceneOf1000Objects)->Unit(benchmark::kMillisecond);
 
 void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
     Setup();
@@ -109,11 +140,10 @@ void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(InstantiateRoot(*tree, parent));
         if (++made == 100) {
-            state.PauseTiming();
+            // Tearing the copies down is part of their cost.
             runtime.LoadSceneNow("Empty");
             parent = &runtime.CreateObject("Parent").GetTransform();
             made = 0;
-            state.ResumeTiming();
         }
     }
 }

@@ -21,10 +21,19 @@ bool Accepts(const ColliderState* c, LayerMask mask, bool triggers) {
            mask.Contains(c->component->GetGameObject().GetLayer());
 }
 
-bool ObjectMayHit(const btBroadphaseProxy* proxy, bool triggers) {
+// Whether a query may hit the object, as far as the broadphase can tell: before any
+// shape test. An object of one collider on a layer the mask leaves out (the ground
+// check's sphere meeting every mob's detection volume) costs no narrowphase.
+bool ObjectMayHit(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers) {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const auto* r = static_cast<const ObjectRecord*>(o->getUserPointer());
-    return r && (triggers || r->kind != ObjectRecord::Kind::Trigger);
+    if (!r || (!triggers && r->kind == ObjectRecord::Kind::Trigger))
+        return false;
+    const ColliderState* only = r->collider;
+    if (!only && r->body && r->body->solids.size() == 1)
+        only = r->body->solids[0];  // a body of one collider
+    return !only || !only->component ||
+           mask.Contains(only->component->GetGameObject().GetLayer());
 }
 
 int ChildIndex(const btCollisionWorld::LocalRayResult& r) {
@@ -35,7 +44,7 @@ struct ClosestHit final : btCollisionWorld::ClosestRayResultCallback {
     ClosestHit(const btVector3& from, const btVector3& to, LayerMask m, bool t)
         : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ObjectMayHit(proxy, triggers);
+        return ObjectMayHit(proxy, mask, triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         ColliderState* c = WorldImpl::ColliderOf(r.m_collisionObject, ChildIndex(r));
@@ -53,7 +62,7 @@ struct AllHits final : btCollisionWorld::RayResultCallback {
     AllHits(const btVector3& f, const btVector3& t, LayerMask m, bool tr)
         : from(f), to(t), mask(m), triggers(tr) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ObjectMayHit(proxy, triggers);
+        return ObjectMayHit(proxy, mask, triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         ColliderState* c = WorldImpl::ColliderOf(r.m_collisionObject, ChildIndex(r));
@@ -82,7 +91,7 @@ struct SphereOverlap final : btCollisionWorld::ContactResultCallback {
     SphereOverlap(const btCollisionObject& q, LayerMask m, bool t, bool f)
         : query(&q), mask(m), triggers(t), firstOnly(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return !(firstOnly && !found.empty()) && ObjectMayHit(proxy, triggers);
+        return !(firstOnly && !found.empty()) && ObjectMayHit(proxy, mask, triggers);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
                              int index0, const btCollisionObjectWrapper* w1, int,

@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <chrono>
+
 #include "platform/data/ProjectSettings.h"
 #include "platform/physics/PhysicsWorld_local.h"
 
@@ -76,10 +78,15 @@ long PhysicsWorld::GetStepCount() const {
     return impl_->steps;
 }
 
+double PhysicsWorld::GetStepSeconds() const {
+    return impl_->stepSeconds;
+}
+
 void PhysicsWorld::Step(float dt) {
     WorldImpl& w = *impl_;
     if (w.delivering)
         return;  // a handler cannot run a nested step
+    const auto start = std::chrono::steady_clock::now();
     w.stepTime = dt;
     ++w.steps;
     w.SyncIn();
@@ -88,6 +95,7 @@ void PhysicsWorld::Step(float dt) {
     w.WriteBack();
     w.CollectEvents();
     w.DeliverEvents();
+    w.stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 PhysicsWorld& InstallPhysics(Runtime& runtime) {

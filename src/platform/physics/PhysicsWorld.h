@@ -48,6 +48,9 @@ public:
     // fixed-step hook calls).
     void Step(float dt);
     [[nodiscard]] long GetStepCount() const;
+    // Wall-clock seconds spent in Step since the world was made (its events included):
+    // what a frame spends on physics, for benchmarks and run reports.
+    [[nodiscard]] double GetStepSeconds() const;
 
     // The world of the current runtime, or null when physics is not installed.
     [[nodiscard]] static PhysicsWorld* Current();

@@ -152,10 +152,39 @@ struct ColliderState {
     StateWatch watch;            // static and off-object colliders watch their Transform
 };
 
+// Bullet's bodies in chunks of neighbouring memory. Bullet passes over every body each
+// step, sleeping ones too; with the bodies side by side (as in a world built in one go)
+// those passes read memory in order instead of hopping between the scene's objects.
+class BodyPool {
+public:
+    BodyPool() = default;
+    BodyPool(const BodyPool&) = delete;
+    BodyPool& operator=(const BodyPool&) = delete;
+    ~BodyPool();
+
+    // Frees a body made by Make.
+    struct Release {
+        BodyPool* pool = nullptr;
+        void operator()(btRigidBody* b) const { pool->Free(b); }
+    };
+    using Handle = std::unique_ptr<btRigidBody, Release>;
+    [[nodiscard]] Handle Make(const btRigidBody::btRigidBodyConstructionInfo& info);
+
+private:
+    void Free(btRigidBody* b);
+    struct alignas(btRigidBody) Slot {
+        unsigned char bytes[sizeof(btRigidBody)];
+    };
+    static constexpr std::size_t kChunk = 256;
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::size_t usedInLast_ = kChunk;
+    std::vector<Slot*> free_;
+};
+
 struct BodyState {
     Rigidbody* component = nullptr;
     WorldImpl* world = nullptr;
-    std::unique_ptr<btRigidBody> body;
+    BodyPool::Handle body;
     std::unique_ptr<btCompoundShape> compound;  // used when there is not exactly one plain shape
     std::vector<ColliderState*> solids;         // in child order
     std::vector<ColliderState*> triggers;
@@ -268,6 +297,9 @@ struct WorldImpl {
     SleepingWorld world{*this, &dispatcher, &broadphase, &solver, &configuration};
     LayerFilter filter{settings};
 
+    BodyPool bodyPool;  // before the bodies: they go back to it
+    // The shape of a body without solid colliders yet (shared: it is never changed).
+    btCompoundShape emptyShape{false};
     std::vector<std::unique_ptr<ColliderState>> colliders;  // slots; freed ones keep their memory
     std::vector<std::uint32_t> freeColliders;
     std::vector<std::unique_ptr<BodyState>> bodies;
@@ -309,6 +341,7 @@ struct WorldImpl {
     std::vector<PhysicsEvent> exits, triggerEnters, contacts;
     std::vector<ContactPoint> contactPoints;
     long steps = 0;
+    double stepSeconds = 0;  // wall-clock time spent in Step
     int nextBodyId = 0;
     bool delivering = false;
     bool contactsCopied = false;  // every pending event's contacts copied in this delivery

@@ -404,9 +404,8 @@ void PhysicsWorld::Add(Rigidbody& rigidbody) {
     b.world = &w;
     b.slot = w.bodies.size();
     b.id = w.nextBodyId++;
-    b.compound = std::make_unique<btCompoundShape>(false);
-    btRigidBody::btRigidBodyConstructionInfo info(rigidbody.GetMass(), nullptr, b.compound.get());
-    b.body = std::make_unique<btRigidBody>(info);
+    btRigidBody::btRigidBodyConstructionInfo info(rigidbody.GetMass(), nullptr, &w.emptyShape);
+    b.body = w.bodyPool.Make(info);
     b.body->setWorldTransform(w.WorldPose(rigidbody.GetTransform()));
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
     b.synced = b.body->getWorldTransform();
