@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <typeinfo>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,8 +28,10 @@
 #include "SideBySide.h"
 #include "app/GameHost.h"
 #include "core/GameManager.h"
+#include "core/Level.h"
 #include "core/LevelHandler.h"
 #include "core/SaveLoadManager.h"
+#include "girl/GirlBehaviour.h"
 #include "mobs/Mob.h"
 #include "platform/data/Json.h"
 #include "platform/data/ProjectSettings.h"
@@ -177,19 +178,13 @@ void BM_StressLevel(benchmark::State& state) {
     });
     for (int i = 0; i < 60; ++i)
         run.Frame();
-    if (const char* off = std::getenv("OFF")) {
-        std::string what = off;
-        run.Runtime().ForEachObject([&](const Platform::GameObject& o) {
-            for (const auto& c : o.GetComponents()) {
-                const std::string n = typeid(*c).name();
-                if (what.find("rig") != std::string::npos && n.find("CharacterRig") != std::string::npos) c->SetEnabled(false);
-                if (what.find("anim") != std::string::npos && n.find("Animator") != std::string::npos) c->SetEnabled(false);
-                if (what.find("mob") != std::string::npos && n.find("3Mob") != std::string::npos) c->SetEnabled(false);
-            }
-        });
-    }
     const Platform::PhysicsWorld* world = run.Runtime().GetService<Platform::PhysicsWorld>();
     const double stepBefore = world->GetStepSeconds();
+    auto girlZ = [] {
+        const GirlBehaviour* walker = GirlBehaviour::Get();
+        return walker ? walker->GetTransform().GetPosition().z : 0.0f;
+    };
+    const float girlBefore = girlZ();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         MeasuredFrame(run);
@@ -202,6 +197,7 @@ void BM_StressLevel(benchmark::State& state) {
     state.counters["others_ms"] = 1e3 * (frames - step) / n;
     state.counters["others_per_step"] = step > 0 ? (frames - step) / step : 0;
     state.counters["running"] = GameManager::IsRunning;
+    state.counters["girl_dz"] = girlZ() - girlBefore;  // she walked this far meanwhile
 }
 
 void BM_Reload(benchmark::State& state) {
@@ -221,6 +217,14 @@ void BM_Reload(benchmark::State& state) {
         run.Frame();  // the old scene torn down, the new one loaded at the end of the frame
         run.Frame();  // the new level's first frame: its start hooks
         state.PauseTiming();
+        // The level asked for is the one that came.
+        const LevelHandler* handler = LevelHandler::Get();
+        const Level* level = handler ? handler->GetLevel() : nullptr;
+        const std::string expected = "Level " + std::to_string(2 - next);
+        if (!level || level->GetGameObject().GetName() != expected) {
+            state.SkipWithError(("the reload did not bring " + expected).c_str());
+            break;
+        }
         for (int i = 0; i < 10; ++i)
             run.Frame();
         state.ResumeTiming();
