@@ -32,8 +32,7 @@ bool ObjectMayHit(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers)
     const ColliderState* only = r->collider;
     if (!only && r->body && r->body->solids.size() == 1)
         only = r->body->solids[0];  // a body of one collider
-    return !only || !only->component ||
-           mask.Contains(only->component->GetGameObject().GetLayer());
+    return !only || !only->component || mask.Contains(only->component->GetGameObject().GetLayer());
 }
 
 int ChildIndex(const btCollisionWorld::LocalRayResult& r) {

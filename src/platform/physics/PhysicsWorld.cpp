@@ -95,7 +95,8 @@ void PhysicsWorld::Step(float dt) {
     w.WriteBack();
     w.CollectEvents();
     w.DeliverEvents();
-    w.stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    w.stepSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 PhysicsWorld& InstallPhysics(Runtime& runtime) {

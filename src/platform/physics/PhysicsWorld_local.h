@@ -57,7 +57,8 @@ struct ObjectRecord {
     enum class Kind { Body, Static, Trigger };
     Kind kind = Kind::Static;
     BodyState* body = nullptr;          // Body: itself; Trigger: the body it follows, or null
-    ColliderState* collider = nullptr;  // Static and Trigger: their one collider
+    ColliderState* collider = nullptr;  // Static and Trigger: their one collider; Body: its
+                                        // one collider when it has no compound, else null
     int layer = 0;                      // the layer the broadphase filtered it by
     // Bullet's manifolds of this object, touching or not (kept by ListingDispatcher), so
     // that a step looks only at the manifolds of what is awake.
@@ -109,12 +110,16 @@ struct PairRef {
 };
 
 // Which event hooks the components of one object may override, as last seen;
-// valid while the object's component list keeps its length and last member.
+// valid while the object's component list keeps its length and last member, and
+// taken without looking at the object while no component was added anywhere (a
+// removed component or a hook found to be a default leaves a bit set for nothing,
+// which delivery sees).
 struct ListenerCache {
     const GameObject* object = nullptr;
     std::size_t count = 0;
     ObjectId last;
-    std::uint8_t mask = 0;  // bit per EventType
+    std::uint64_t added = 0;  // GameObject::GetComponentsAdded() when last checked
+    std::uint8_t mask = 0;    // bit per EventType
 };
 
 // Marks a body or collider changed when its Transform (or one above it) or its
@@ -128,28 +133,30 @@ protected:
     void OnWatchedChange() override;
 };
 
+// What each step's pass over the touching pairs reads comes first, in neighbouring
+// memory: with thousands of awake colliders each costs a cache miss or two, not more.
 struct ColliderState {
     Collider* component = nullptr;  // null while the slot is free
     WorldImpl* world = nullptr;
     std::uint32_t index = 0;       // slot, stable while in the world
     std::uint32_t generation = 0;  // bumped when the slot is freed
     bool trigger = false;
-    BodyState* body = nullptr;  // the body it moves with, or null when static
-    int childIndex = -1;  // child of the body's compound, -1 when the body uses the shape alone
     bool onBodyObject = false;  // on the body's own object: its pose relative to the body is fixed
     bool dirty = false;         // static: queued in WorldImpl::dirtyStatics
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // static and trigger colliders have their own
-    ObjectRecord record;
-    btTransform local;  // attached: relative to the body; standalone: the shape's offset
+    int childIndex = -1;  // child of the body's compound, -1 when the body uses the shape alone
+    BodyState* body = nullptr;  // the body it moves with, or null when static
     std::vector<PairLink> pairs;
     // Who hears its events: its own object, then its body's object when another.
     GameObject* objects[2] = {nullptr, nullptr};
-    ListenerCache listeners[2];  // by step parity: this step's and the last step's
-    std::uint64_t stamp = 0;     // ChainStamp of what `local` or the static pose was built from
-    std::uint64_t order = 0;     // static: when it joined WorldImpl::statics (their order)
-    Vector3 scale{1, 1, 1};      // lossy scale the shape was built for
-    StateWatch watch;            // static and off-object colliders watch their Transform
+    ListenerCache listeners[2];  // of objects[0] and objects[1]
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static and trigger colliders have their own
+    ObjectRecord record;
+    btTransform local;        // attached: relative to the body; standalone: the shape's offset
+    std::uint64_t stamp = 0;  // ChainStamp of what `local` or the static pose was built from
+    std::uint64_t order = 0;  // static: when it joined WorldImpl::statics (their order)
+    Vector3 scale{1, 1, 1};   // lossy scale the shape was built for
+    StateWatch watch;         // static and off-object colliders watch their Transform
 };
 
 // Bullet's bodies in chunks of neighbouring memory. Bullet passes over every body each

@@ -40,11 +40,16 @@ std::uint8_t ScanListeners(const GameObject& o) {
 std::uint8_t MaskOf(ListenerCache& cache, const GameObject* o) {
     if (!o)
         return 0;
+    // The common case: nothing added since the last look, the object stays unread.
+    const std::uint64_t added = GameObject::GetComponentsAdded();
+    if (cache.object == o && cache.added == added)
+        return cache.mask;
     const auto& components = o->GetComponents();
     const ObjectId last = components.back()->GetId();
     if (cache.object != o || cache.count != components.size() || !(cache.last == last)) {
-        cache = {o, components.size(), last, ScanListeners(*o)};
+        cache = {o, components.size(), last, added, ScanListeners(*o)};
     }
+    cache.added = added;
     return cache.mask;
 }
 
@@ -66,8 +71,10 @@ ColliderState* WorldImpl::ColliderOf(const btCollisionObject* o, int childIndex)
     const auto* r = static_cast<const ObjectRecord*>(o->getUserPointer());
     if (!r)
         return nullptr;
+    if (r->collider)
+        return r->collider;  // a static or trigger, or a body of one plain collider
     if (r->kind != ObjectRecord::Kind::Body)
-        return r->collider;
+        return nullptr;
     const BodyState& b = *r->body;
     if (b.solids.empty())
         return nullptr;

@@ -280,9 +280,13 @@ void WorldImpl::RebuildBody(BodyState& b) {
         if (!s->onBodyObject)
             b.offObject.push_back(s);
     }
+    // Only a body of one plain shape names its collider in its record (the events'
+    // lookup from Bullet's object); others find theirs by the compound's child.
+    b.record.collider = nullptr;
     if (b.solids.size() == 1 && IsIdentity(b.solids[0]->local)) {
         // One plain shape needs no compound: the common case, and the fastest.
         b.solids[0]->childIndex = -1;
+        b.record.collider = b.solids[0];
         b.body->setCollisionShape(b.solids[0]->shape.get());
     } else {
         b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 8);

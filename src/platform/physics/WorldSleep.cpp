@@ -5,7 +5,6 @@
 // from the awake objects' own manifold lists.
 
 #include <algorithm>
-#include <new>
 
 #include "platform/physics/PhysicsWorld_local.h"
 
@@ -18,30 +17,6 @@ ObjectRecord* RecordOf(const btCollisionObject* o) {
 }
 
 }  // namespace
-
-// --- body memory ---
-
-BodyPool::~BodyPool() = default;
-
-BodyPool::Handle BodyPool::Make(const btRigidBody::btRigidBodyConstructionInfo& info) {
-    Slot* slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
-    } else {
-        if (usedInLast_ == kChunk) {
-            chunks_.push_back(std::make_unique<Slot[]>(kChunk));
-            usedInLast_ = 0;
-        }
-        slot = &chunks_.back()[usedInLast_++];
-    }
-    return Handle(new (slot->bytes) btRigidBody(info), Release{this});
-}
-
-void BodyPool::Free(btRigidBody* b) {
-    b->~btRigidBody();
-    free_.push_back(reinterpret_cast<Slot*>(b));
-}
 
 // --- manifold lists ---
 

@@ -46,6 +46,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     assert(component && !dynamic_cast<Transform*>(component.get()) &&
            "an object has exactly one Transform");
     component->gameObject_ = this;
+    ++componentsAdded_;
     Component& c = *component;
     components_.push_back(std::move(component));
     GetRuntime().OnComponentAdded(c);

@@ -4,6 +4,7 @@
 // destroy objects through the Runtime; Destroy takes effect at the end of the
 // frame, after which every Ref to the object or its components reads as null.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ public:
     }
     // Attaches a component; on a live object its Awake and OnEnable run at once.
     Component& AddComponent(std::unique_ptr<Component> component);
+    // Components attached to any object so far: a system that remembers what an
+    // object's components do (which hooks they override) may trust what it saw
+    // while this stays the same, without looking at the object again.
+    [[nodiscard]] static std::uint64_t GetComponentsAdded() { return componentsAdded_; }
 
     template <class T>
     [[nodiscard]] T* GetComponent() const {
@@ -84,8 +89,9 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
-    bool freed_ = false;    // set just before the scene frees it
-    Scene* scene_;          // owner
+    bool freed_ = false;  // set just before the scene frees it
+    Scene* scene_;        // owner
+    static inline std::uint64_t componentsAdded_ = 0;
     Transform* transform_;  // owned by components_[0]
     std::vector<std::unique_ptr<Component>> components_;
 };
