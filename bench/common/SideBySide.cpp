@@ -113,9 +113,11 @@ int RunSideBySide(int argc, char** argv, const std::vector<Comparison>& comparis
         const double top = figure(a->second);
         const std::string unit = c.counter.empty() ? " " + a->second.unit : "";
         if (c.denominator.empty()) {
-            std::printf("figure %s = %.4g%s (goal <= %g: %s), median of %zu runs\n",
-                        c.name.c_str(), top, unit.c_str(), c.goal,
-                        c.goal <= 0 ? "none" : top <= c.goal ? "met" : "MISSED",
+            std::printf("figure %s = %.4g%s (goal <= %g: %s), median of %zu runs\n", c.name.c_str(),
+                        top, unit.c_str(), c.goal,
+                        c.goal <= 0     ? "none"
+                        : top <= c.goal ? "met"
+                                        : "MISSED",
                         a->second.times.size());
             continue;
         }

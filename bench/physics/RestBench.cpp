@@ -35,7 +35,7 @@ using namespace Platform;
 constexpr int kSide = 100;  // 100 x 100 boxes
 constexpr float kSpacing = 2;
 constexpr float kStep = 0.02f;
-constexpr float kFriction = 0.6f;    // the engine's defaults
+constexpr float kFriction = 0.6f;  // the engine's defaults
 constexpr float kSleep = 0.1f;
 constexpr float kAngularDrag = 0.05f;
 constexpr int kMaxSettle = 400;  // steps
@@ -54,7 +54,7 @@ struct BareWorld {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    btBoxShape groundShape{btVector3(kSide * kSpacing / 2 + 2, 0.5f, kSide * kSpacing / 2 + 2)};
+    btBoxShape groundShape{btVector3(kSide * kSpacing / 2 + 2, 0.5f, kSide* kSpacing / 2 + 2)};
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     std::unique_ptr<btCollisionObject> ground;
     std::vector<std::unique_ptr<btRigidBody>> boxes;
@@ -71,8 +71,7 @@ struct BareWorld {
         ground->forceActivationState(ISLAND_SLEEPING);
         world.addCollisionObject(ground.get());
         // The engine's drag rule as Bullet's damping, as the world sets it.
-        const float angularDamping =
-            1.0f - std::pow(1.0f + kAngularDrag * kStep, -1.0f / kStep);
+        const float angularDamping = 1.0f - std::pow(1.0f + kAngularDrag * kStep, -1.0f / kStep);
         btVector3 inertia;
         boxShape.calculateLocalInertia(1, inertia);
         for (int i = 0; i < kSide * kSide; ++i) {
@@ -124,8 +123,7 @@ struct RuntimeWorld {
         std::vector<GameObject*> roots;
         GameObject& ground = runtime.CreateObject("Ground");
         ground.GetTransform().SetPosition({0, -0.5f, 0});
-        ground.AddComponent<BoxCollider>().SetSize(
-            {kSide * kSpacing + 4, 1, kSide * kSpacing + 4});
+        ground.AddComponent<BoxCollider>().SetSize({kSide * kSpacing + 4, 1, kSide * kSpacing + 4});
         roots.push_back(&ground);
         for (int i = 0; i < kSide * kSide; ++i) {
             GameObject& o = runtime.CreateObject("Box");
