@@ -2,11 +2,27 @@
 
 #include <algorithm>
 #include <charconv>
-#include <numeric>
+#include <fstream>
+
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 #include "platform/device/AnalyticsJson.h"
 
 namespace App {
+
+std::int64_t ResidentBytes() {
+#ifdef __linux__
+    // statm's second number is the resident set, in pages.
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0;
+    long long resident = 0;
+    if (statm >> size >> resident)
+        return resident * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
+#endif
+    return 0;
+}
 
 int RunReport::CountEndedLevels() const {
     return static_cast<int>(std::count_if(levels_.begin(), levels_.end(), [](const LevelRecord& l) {
@@ -15,7 +31,7 @@ int RunReport::CountEndedLevels() const {
 }
 
 void RunReport::OnAnalytics(const Platform::AnalyticsEvent& event, double gameTime) {
-    analytics_.push_back(Platform::ToJson(event));
+    analytics_.push_back(event);
     if (event.kind == Platform::AnalyticsEvent::Kind::Started) {
         LevelRecord level;
         const std::string& text = event.level;
@@ -31,6 +47,7 @@ void RunReport::OnAnalytics(const Platform::AnalyticsEvent& event, double gameTi
             break;
         it->outcome = event.success ? "won" : "lost";
         it->duration = gameTime - it->startTime;
+        it->residentBytes = ResidentBytes();
         break;
     }
 }
@@ -41,24 +58,23 @@ Platform::Json RunReport::ToJson(long frames, double gameTime, double wallTime,
     Json levels = Json::array();
     for (const LevelRecord& l : levels_) {
         const double duration = l.outcome == "unfinished" ? gameTime - l.startTime : l.duration;
-        levels.push_back({{"index", l.index}, {"outcome", l.outcome}, {"duration", duration}});
+        Json level = {{"index", l.index}, {"outcome", l.outcome}, {"duration", duration}};
+        if (l.residentBytes > 0)
+            level["residentBytes"] = l.residentBytes;
+        levels.push_back(std::move(level));
     }
+    Json analytics = Json::array();
+    for (const Platform::AnalyticsEvent& e : analytics_)
+        analytics.push_back(Platform::ToJson(e));
     Json stats = Json::object();
-    if (!frameWallTimes_.empty()) {
-        std::vector<double> sorted = frameWallTimes_;
-        std::sort(sorted.begin(), sorted.end());
-        const double sum = std::accumulate(sorted.begin(), sorted.end(), 0.0);
-        auto percentile = [&sorted](double p) {
-            return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(
-                                                          p * static_cast<double>(sorted.size())))];
-        };
-        stats = {{"meanMs", 1000.0 * sum / static_cast<double>(sorted.size())},
-                 {"p50Ms", 1000.0 * percentile(0.5)},
-                 {"p99Ms", 1000.0 * percentile(0.99)},
-                 {"maxMs", 1000.0 * sorted.back()}};
+    if (frameWallTimes_.GetCount() > 0) {
+        stats = {{"meanMs", 1000.0 * frameWallTimes_.GetMean()},
+                 {"p50Ms", 1000.0 * frameWallTimes_.GetPercentile(0.5)},
+                 {"p99Ms", 1000.0 * frameWallTimes_.GetPercentile(0.99)},
+                 {"maxMs", 1000.0 * frameWallTimes_.GetMax()}};
     }
     return {{"frames", frames},         {"gameTime", gameTime}, {"wallTime", wallTime},
-            {"sceneLoads", sceneLoads}, {"levels", levels},     {"analytics", analytics_},
+            {"sceneLoads", sceneLoads}, {"levels", levels},     {"analytics", analytics},
             {"frameStats", stats}};
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 // RunReport: what --report writes at the end of a run: frame count, game and
 // wall time, scene loads, each level's outcome and duration, the analytics
-// events sent, and frame-time statistics (wall clock, milliseconds).
+// events sent, and frame-time statistics (wall clock, milliseconds). What it
+// keeps per frame does not grow with the run's length.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/FrameTimes.h"
 #include "platform/data/Json.h"
-
-namespace Platform {
-struct AnalyticsEvent;
-}
+#include "platform/device/Analytics.h"
 
 namespace App {
 
@@ -19,11 +19,15 @@ struct LevelRecord {
     std::string outcome = "unfinished";  // "won", "lost" or "unfinished"
     double startTime = 0;                // game time of the start
     double duration = 0;                 // seconds of game time
+    std::int64_t residentBytes = 0;      // the process's resident memory when it ended; 0: unknown
 };
+
+// The process's resident memory in bytes (Linux), or 0 where it cannot be read.
+[[nodiscard]] std::int64_t ResidentBytes();
 
 class RunReport {
 public:
-    void AddFrame(double wallSeconds) { frameWallTimes_.push_back(wallSeconds); }
+    void AddFrame(double wallSeconds) { frameWallTimes_.Add(wallSeconds); }
     // Records an analytics event; a start opens a level record, a finish closes the open one.
     void OnAnalytics(const Platform::AnalyticsEvent& event, double gameTime);
     [[nodiscard]] const std::vector<LevelRecord>& GetLevels() const { return levels_; }
@@ -33,8 +37,9 @@ public:
                                         int sceneLoads) const;
 
 private:
-    std::vector<double> frameWallTimes_;
-    std::vector<Platform::Json> analytics_;
+    FrameTimes frameWallTimes_;
+    // As sent, not as JSON: a level's two events take a hundred bytes, not a kilobyte.
+    std::vector<Platform::AnalyticsEvent> analytics_;
     std::vector<LevelRecord> levels_;
 };
 
