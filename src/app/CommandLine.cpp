@@ -101,6 +101,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
         ->check(CLI::Range(1, kMaxLevels));
     cli.add_option("--max-seconds", o.maxSeconds, "stop after T seconds of game time")
         ->check(FiniteIn(0, kMaxGameSeconds, false));
+    cli.add_option("--level-seconds", o.maxLevelSeconds,
+                   "fail the run when a level goes T seconds of game time without ending "
+                   "(a stuck level; the wait between levels counts too)")
+        ->check(FiniteIn(0, kMaxGameSeconds, false));
     cli.add_option("--input", o.inputFile,
                    "replay a recording from FILE: pointer events (JSON lines: t, type, x, y) "
                    "and recorded frames")

@@ -142,6 +142,31 @@ void GameHost::RunFrame(float frameTime) {
     report_.AddFrame(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
     WriteDumpIfDue();
+    CheckForStuckLevel();
+}
+
+void GameHost::CheckForStuckLevel() {
+    if (!options_.maxLevelSeconds || stuck_)
+        return;
+    // From the open level's start, else from the last level's end (or the run's start):
+    // a game that never starts its next level is as stuck as one that never ends it.
+    const std::vector<LevelRecord>& levels = report_.GetLevels();
+    double since = 0;
+    if (!levels.empty()) {
+        const LevelRecord& last = levels.back();
+        since = last.outcome == "unfinished" ? last.startTime : last.startTime + last.duration;
+    }
+    if (GetGameTime() - since + kTimeEpsilon < *options_.maxLevelSeconds)
+        return;
+    stuck_ = true;
+    failed_ = true;
+    if (!levels.empty() && levels.back().outcome == "unfinished") {
+        Platform::Log::Error("level {} ran {} s of game time without ending; the run stops",
+                             levels.back().index, *options_.maxLevelSeconds);
+    } else {
+        Platform::Log::Error("no level started for {} s of game time; the run stops",
+                             *options_.maxLevelSeconds);
+    }
 }
 
 float GameHost::StartFrame(float frameTime) {
@@ -190,6 +215,8 @@ void GameHost::WriteDumpIfDue() {
 }
 
 bool GameHost::ShouldStop() const {
+    if (stuck_)
+        return true;
     if (options_.maxSeconds && GetGameTime() + kTimeEpsilon >= *options_.maxSeconds)
         return true;
     if (options_.maxLevels && report_.CountEndedLevels() >= *options_.maxLevels)

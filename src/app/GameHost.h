@@ -58,6 +58,8 @@ private:
     // --level and --test-level, before the first scene loads.
     [[nodiscard]] bool ApplyLevelOptions();
     void WriteDumpIfDue();
+    // Stops the run as failed when a level outlasts --level-seconds.
+    void CheckForStuckLevel();
     // Applies the replay's next recorded frame and records the frame's start; returns its step.
     [[nodiscard]] float StartFrame(float frameTime);
 
@@ -72,6 +74,7 @@ private:
     bool recordedShown_ = true;
     std::optional<Platform::ScreenSize> recordedScreen_;  // none: record it with the first frame
     bool failed_ = false;
+    bool stuck_ = false;  // a level outlasted --level-seconds
     std::chrono::steady_clock::time_point started_;
 };
 

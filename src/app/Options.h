@@ -30,6 +30,8 @@ struct Options {
     int screenWidth = 540;
     int screenHeight = 960;
     std::string assetsDir;  // empty: the game's own assets folder
+    // --level-seconds T: a level (or the wait for the next one) longer than this is stuck.
+    std::optional<double> maxLevelSeconds;
 };
 
 // Game times on the command line stay below a year, well inside what a frame

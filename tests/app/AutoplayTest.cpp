@@ -1,7 +1,8 @@
 // The built-in bot and the level limit, as the command line runs them: a bot
 // run wins the shipped first level, a run with only a tap on PLAY loses it
 // and keeps the saved level, and --levels ends a run after that many ended
-// levels with each one in the report.
+// levels with each one in the report, and --level-seconds fails a run whose
+// level is stuck.
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,57 @@ TEST_F(AutoplayTest, OnTheBossLevelTheBossBreaksWallsTheRagdollTumblesAndTheLeve
         const auto p = at(part);
         const float d = std::hypot(p[0] - body[0], p[1] - body[1], p[2] - body[2]);
         EXPECT_LT(d, 1.6f) << part << " hangs on the body";
+    }
+}
+
+// --level-seconds stops a run whose level does not end, or whose next level does not
+// start, as a failure; levels that end in time (and the waits between them) pass, and
+// each ended level gives the process's resident memory.
+TEST_F(AutoplayTest, ALevelThatOutlastsLevelSecondsFailsTheRun) {
+    struct Case {
+        const char* args;
+        int exitCode;
+        const char* logged;       // "": nothing at error level
+        const char* lastOutcome;  // "": no level started
+        double gameTime;          // at the end; 0: not checked
+    };
+    // The bot presses PLAY within a second; the first level lasts about 23 s, the second 33 s.
+    const Case cases[] = {
+        {"--autoplay --level-seconds 5", 1, "level 0 ran 5 s of game time without ending",
+         "unfinished", 0},
+        {"--level-seconds 5", 1, "no level started for 5 s of game time", "", 5},
+        {"--autoplay --levels 2 --level-seconds 40", 0, "", "won", 0},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(save_);
+        const ProgramResult r =
+            Run(std::string(c.args) + " --max-seconds 200 --report " + report_.string());
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
+        if (*c.logged) {
+            EXPECT_NE(r.output.find(c.logged), std::string::npos) << c.args << "\n" << r.output;
+        } else {
+            EXPECT_EQ(r.output.find("[error]"), std::string::npos) << c.args << "\n" << r.output;
+        }
+        const Json j = ReadJson(report_);
+        if (*c.lastOutcome) {
+            ASSERT_FALSE(j["levels"].empty()) << c.args;
+            EXPECT_EQ(j["levels"].back()["outcome"], c.lastOutcome) << c.args;
+        } else {
+            EXPECT_TRUE(j["levels"].empty()) << c.args << j.dump();
+        }
+        if (c.gameTime > 0) {
+            EXPECT_NEAR(j["gameTime"].get<double>(), c.gameTime, 1.0 / 60) << c.args;
+        }
+        EXPECT_LT(j["gameTime"].get<double>(), 100.0) << c.args << ": stopped early";
+        for (const Json& level : j["levels"]) {
+            if (level["outcome"] == "unfinished") {
+                EXPECT_FALSE(level.contains("residentBytes")) << c.args;
+            } else {
+                // A game of a few megabytes at least, far from a wrong unit.
+                EXPECT_GT(level["residentBytes"].get<double>(), 4e6) << c.args;
+                EXPECT_LT(level["residentBytes"].get<double>(), 4e9) << c.args;
+            }
+        }
     }
 }
 

@@ -84,6 +84,8 @@ TEST_F(CommandLineTest, BadUsageExitsTwoAndNamesTheFlag) {
                           {"--headless --max-seconds nan", "--max-seconds"},
                           {"--headless --max-seconds inf", "--max-seconds"},
                           {"--headless --max-seconds 0", "--max-seconds"},
+                          {"--headless --level-seconds 0", "--level-seconds"},
+                          {"--headless --level-seconds nan", "--level-seconds"},
                           {"--screenshot s.png --at nan", "--at"},
                           {"--headless --dump d.json --dump-at -inf", "--dump-at"},
                           {"--headless --level 2147483647", "--level"},
