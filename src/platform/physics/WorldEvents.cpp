@@ -323,6 +323,9 @@ void WorldImpl::DeliverEvents() {
         }
         return false;
     };
+    // b's view of an event's points, made when b hears it (once per delivery, not per event:
+    // a handler's span is only read during its call).
+    std::array<ContactPoint, 4> flipped;
     // Each side: the collider's object, then its body's object when that is another one.
     auto deliver = [&](PhysicsEvent& e, bool sideA) {
         ColliderState* self = sideA ? e.a : e.b;
@@ -332,14 +335,11 @@ void WorldImpl::DeliverEvents() {
         if (!live(self, selfGen) || !live(other, otherGen))
             return;
         Collision collision;
-        std::array<ContactPoint, 4> flipped;
         bool prepared = false;
         for (int t = 0; t < 2; ++t) {
             GameObject* target = self->objects[t];
             if (!target || !(MaskOf(self->listeners[t], target) & Bit(e.type)))
                 continue;
-            // The hooks run below may end as defaults: look again next time.
-            self->listeners[t].object = nullptr;
             for (std::size_t i = 1; i < target->GetComponents().size(); ++i) {
                 Component& c = *target->GetComponents()[i];
                 if (!listens(c, e.type))
@@ -353,12 +353,19 @@ void WorldImpl::DeliverEvents() {
                 if (!Receives(*target) || !live(self, selfGen) || !live(other, otherGen))
                     return;
                 Collider& otherCollider = *other->component;
+                // A hook that turns out to be a default: the object is looked at again.
+                auto ran = [&] {
+                    if (!listens(c, e.type))
+                        self->listeners[t].object = nullptr;
+                };
                 switch (e.type) {
                     case EventType::TriggerExit:
                         c.OnTriggerExit(otherCollider);
+                        ran();
                         continue;
                     case EventType::TriggerEnter:
                         c.OnTriggerEnter(otherCollider);
+                        ran();
                         continue;
                     default:
                         break;
@@ -387,6 +394,7 @@ void WorldImpl::DeliverEvents() {
                 } else {
                     c.OnCollisionStay(collision);
                 }
+                ran();
             }
         }
     };
