@@ -113,12 +113,10 @@ int RunSideBySide(int argc, char** argv, const std::vector<Comparison>& comparis
         const double top = figure(a->second);
         const std::string unit = c.counter.empty() ? " " + a->second.unit : "";
         if (c.denominator.empty()) {
-            std::printf("figure %s = %.4g%s (goal <= %g: %s), median of %zu runs\n", c.name.c_str(),
-                        top, unit.c_str(), c.goal,
-                        c.goal <= 0     ? "none"
-                        : top <= c.goal ? "met"
-                                        : "MISSED",
-                        a->second.times.size());
+            std::printf("figure %s = %.4g%s", c.name.c_str(), top, unit.c_str());
+            if (c.goal > 0)
+                std::printf(" (goal <= %g: %s)", c.goal, top <= c.goal ? "met" : "MISSED");
+            std::printf(", median of %zu runs\n", a->second.times.size());
             continue;
         }
         const auto b = collector.figures.find(c.denominator);

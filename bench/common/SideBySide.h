@@ -22,10 +22,10 @@ namespace Bench {
 
 struct Comparison {
     std::string name;
-    std::string numerator;     // a benchmark's name as Google Benchmark prints it
-    std::string denominator;   // the same, or empty to print the numerator's figure alone
-    double goal = 0;           // the ratio must stay at or below this; 0: no goal
-    std::string counter = {};  // compare this counter's medians instead of the times
+    std::string numerator;         // a benchmark's name as Google Benchmark prints it
+    std::string denominator = {};  // the same, or empty to print the numerator's figure alone
+    double goal = 0;               // the ratio must stay at or below this; 0: no goal
+    std::string counter = {};      // compare this counter's medians instead of the times
 };
 
 // Runs every registered benchmark as above; returns the process's exit code.
