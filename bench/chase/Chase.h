@@ -99,7 +99,7 @@ struct Result {
     long contacts = 0;  // contact enters reported to mobs (a mob-mob contact counts for both)
     long pairs = 0;     // touching pairs summed over the steps
     std::uint64_t pairHash = 0;
-    double depth = 0;   // the contacts' separations summed: the points were read
+    double depth = 0;  // the contacts' separations summed: the points were read
     float girlZ = 0;
     float playerZ = 0;
     float mobMeanZ = 0;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <unordered_map>
 #include <vector>
 
 #include "Chase.h"
@@ -30,20 +29,32 @@ struct Shared {
     long contacts = 0;
     double depth = 0;
     PairRecord record;
-    std::unordered_map<const Rigidbody*, int> ids;  // the ground has no body: id 0
 
-    // A contact as a mob or the player hears it: the pair goes in the step's record.
-    void Heard(int self, const Collision& c) {
-        const auto it = ids.find(c.rigidbody);
-        record.Add(PairKey(self, it == ids.end() ? kGroundId : it->second));
-        for (const ContactPoint& p : c.contacts)
-            depth += p.separation;
-    }
+    void Heard(int self, const Collision& c);
 };
 
-class ChaseGirl final : public Component {
+// The last component of every object of the chase, ground included: the id both
+// worlds give it, read as cheaply as the bare world reads its user index.
+class ChaseBody : public Component {
 public:
-    explicit ChaseGirl(Shared& s) : shared_(s) {}
+    explicit ChaseBody(int id) : id_(id) {}
+    [[nodiscard]] int GetChaseId() const { return id_; }
+
+private:
+    int id_;
+};
+
+// A contact as a mob or the player hears it: the pair goes in the step's record.
+void Shared::Heard(int self, const Collision& c) {
+    const Component& last = *c.gameObject->GetComponents().back();
+    record.Add(PairKey(self, static_cast<const ChaseBody&>(last).GetChaseId()));
+    for (const ContactPoint& p : c.contacts)
+        depth += p.separation;
+}
+
+class ChaseGirl final : public ChaseBody {
+public:
+    explicit ChaseGirl(Shared& s) : ChaseBody(kGirlId), shared_(s) {}
     void Update() override {
         if (k_ >= shared_.frames)
             return;
@@ -60,9 +71,9 @@ private:
     int k_ = 0;
 };
 
-class ChasePlayer final : public Component {
+class ChasePlayer final : public ChaseBody {
 public:
-    explicit ChasePlayer(Shared& s) : shared_(s) {}
+    explicit ChasePlayer(Shared& s) : ChaseBody(kPlayerId), shared_(s) {}
     void OnCollisionEnter(const Collision& c) override { shared_.Heard(kPlayerId, c); }
     void OnCollisionStay(const Collision& c) override { shared_.Heard(kPlayerId, c); }
     void Start() override { body_ = GetComponent<Rigidbody>(); }
@@ -80,9 +91,9 @@ private:
     int k_ = 0;
 };
 
-class ChaseMob final : public Component {
+class ChaseMob final : public ChaseBody {
 public:
-    ChaseMob(Shared& s, int id) : shared_(s), id_(id) {}
+    ChaseMob(Shared& s, int id) : ChaseBody(id), shared_(s) {}
     void Start() override { body_ = GetComponent<Rigidbody>(); }
     void Update() override {
         if (k_++ >= shared_.frames)
@@ -98,14 +109,13 @@ public:
     }
     void OnCollisionEnter(const Collision& c) override {
         ++shared_.contacts;
-        shared_.Heard(id_, c);
+        shared_.Heard(GetChaseId(), c);
     }
-    void OnCollisionStay(const Collision& c) override { shared_.Heard(id_, c); }
+    void OnCollisionStay(const Collision& c) override { shared_.Heard(GetChaseId(), c); }
 
 private:
     Shared& shared_;
     Rigidbody* body_ = nullptr;  // on this object
-    int id_;
     int k_ = 0;
 };
 
@@ -136,6 +146,7 @@ Result RunRuntime(int n, int frames) {
         GameObject& ground = runtime.CreateObject("Ground");
         ground.GetTransform().SetPosition(V(kGroundCentre));
         ground.AddComponent<BoxCollider>().SetSize(V(kGroundHalf) * 2.0f);
+        ground.AddComponent<ChaseBody>(kGroundId);
 
         GameObject& girl = runtime.CreateObject("Girl");
         girl.GetTransform().SetPosition(V(kGirlStart));
@@ -147,7 +158,6 @@ Result RunRuntime(int n, int frames) {
         capsule.SetHeight(kGirlHeight);
         girl.AddComponent<ChaseGirl>(shared);
         shared.girl = &girl.GetTransform();
-        shared.ids[&girlBody] = kGirlId;
 
         GameObject& player = runtime.CreateObject("Player");
         player.GetTransform().SetPosition(V(kPlayerStart));
@@ -156,7 +166,6 @@ Result RunRuntime(int n, int frames) {
         playerBody.SetFreezeRotation(true);
         player.AddComponent<BoxCollider>().SetSize(V(kPlayerHalf) * 2.0f);
         player.AddComponent<ChasePlayer>(shared);
-        shared.ids[&playerBody] = kPlayerId;
 
         std::vector<Transform*> mobs;
         for (int i = 0; i < n; ++i) {
@@ -169,7 +178,6 @@ Result RunRuntime(int n, int frames) {
             body.SetFreezeRotation(true);
             mob.AddComponent<BoxCollider>().SetSize(V(kMobHalf) * 2.0f);
             mob.AddComponent<ChaseMob>(shared, 3 + i);
-            shared.ids[&body] = 3 + i;
             mobs.push_back(&mob.GetTransform());
         }
         std::vector<GameObject*> roots{&ground, &girl, &player};

@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
         std::printf(
             "chase N=%d frames=%d runtime_fps=%.1f bullet_fps=%.1f overhead=%.3f contacts=%ld "
             "girl_z=%.2f same=%s rounds=%d\n",
-            n, frames, r, b, r > 0 ? b / r : 0.0, shown.contacts, shown.girlZ,
-            same ? "yes" : "no", rounds);
+            n, frames, r, b, r > 0 ? b / r : 0.0, shown.contacts, shown.girlZ, same ? "yes" : "no",
+            rounds);
         std::fflush(stdout);
     }
     return 0;
