@@ -1,10 +1,12 @@
-// Scene runtime costs: a frame of 1,000 components that each move their object
-// through a callback list (as the game's per-frame lists do) beside 1,000 that
-// only count, loading a 1,000-object scene from JSON and tearing it down again,
-// and instantiating a 50-object template (its teardown timed too).
+// Scene runtime costs: a frame of 1,000 components that each do a little real
+// work (their frame hook runs their callback list, whose entry moves their
+// object), loading a 1,000-object scene of them from JSON and tearing it down
+// again, and instantiating a 50-object template (its teardown timed too):
 //
-//     build/release/bench/runtime/bench_runtime --benchmark_repetitions=5
-//     --benchmark_report_aggregates_only
+//     build/release/bench/runtime/bench_runtime
+//
+// Each figure is the median of 5 repetitions (--benchmark_repetitions sets
+// another count), printed with the machine's cores and load average.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <random>
 
+#include "SideBySide.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/Instantiate.h"
 #include "platform/data/Reflect.h"
@@ -22,19 +25,13 @@ namespace {
 
 using namespace Platform;
 
-// The cheapest useful frame hook: it touches its own state only.
-class Ticker : public Component {
-public:
-    int ticks = 0;
-    float rate = 1;
-    void Update() override { ++ticks; }
-    static void Reflect(TypeBuilder<Ticker>& t) { t.Field("rate", &Ticker::rate); }
-};
-
 // A mover as the game writes them: its frame hook runs its callback list, whose
-// entry moves the object a little (a transform write).
+// entry moves the object along z (a transform write).
 class Walker : public Component {
 public:
+    float speed = 0.6f;  // units a second
+    static void Reflect(TypeBuilder<Walker>& t) { t.Field("speed", &Walker::speed); }
+
     void Start() override { onUpdate_.Add(Callback::Bind(*this, &Walker::Move)); }
     void Update() override {
         if (!onUpdate_.IsEmpty())
@@ -44,7 +41,7 @@ public:
 private:
     void Move() {
         Transform& t = GetTransform();
-        t.SetPosition(t.GetPosition() + Vector3{0, 0, 0.01f});
+        t.SetPosition(t.GetPosition() + Vector3{0, 0, speed / 60});
     }
     CallbackList onUpdate_;
 };
@@ -62,16 +59,16 @@ struct Assets {
             scene["objects"].push_back(
                 {{"name", "Object " + std::to_string(i)},
                  {"position", {i % 10, 0, i / 10}},
-                 {"components", Json::array({{{"type", "Ticker"}, {"rate", 2}}})}});
+                 {"components", Json::array({{{"type", "Walker"}, {"speed", 2}}})}});
         }
         std::ofstream(root / "scenes/Big.json") << scene.dump();
         // 50 objects: a root with 7 branches of 7 leaves each.
         Json tree = {{"name", "Tree"},
-                     {"components", Json::array({{{"type", "Ticker"}}})},
+                     {"components", Json::array({{{"type", "Walker"}}})},
                      {"children", Json::array()}};
         for (int b = 0; b < 7; ++b) {
             Json branch = {{"name", "B" + std::to_string(b)},
-                           {"components", Json::array({{{"type", "Ticker"}}})},
+                           {"components", Json::array({{{"type", "Walker"}}})},
                            {"children", Json::array()}};
             for (int l = 0; l < 6; ++l)
                 branch["children"].push_back(
@@ -91,20 +88,8 @@ const Assets& GetAssets() {
 
 void Setup() {
     Log::SetConsoleLevel(Log::Level::Error);
-    TypeRegistry::Instance().Register<Ticker>("Ticker");
+    TypeRegistry::Instance().Register<Walker>("Walker");
 }
-
-void BM_FrameOf1000FrameHooks(benchmark::State& state) {
-    Setup();
-    Runtime runtime;
-    for (int i = 0; i < 1000; ++i)
-        runtime.CreateObject("O").AddComponent<Ticker>();
-    runtime.Frame(1.0f / 60);  // starts
-    for (auto _ : state)
-        runtime.Frame(1.0f / 60);
-    state.SetItemsProcessed(state.iterations() * 1000);
-}
-BENCHMARK(BM_FrameOf1000FrameHooks)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameOf1000Walkers(benchmark::State& state) {
     Setup();
@@ -116,7 +101,7 @@ void BM_FrameOf1000Walkers(benchmark::State& state) {
         runtime.Frame(1.0f / 60);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_FrameOf1000Walkers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOf1000Walkers)->Name("frame/1000 walkers")->Unit(benchmark::kMicrosecond);
 
 void BM_LoadAndUnloadSceneOf1000Objects(benchmark::State& state) {
     Setup();
@@ -128,7 +113,9 @@ void BM_LoadAndUnloadSceneOf1000Objects(benchmark::State& state) {
         runtime.LoadSceneNow("Empty");  // the teardown: destroy hooks and freeing
     }
 }
-BENCHMARK(BM_LoadAndUnloadSceneOf1000Objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndUnloadSceneOf1000Objects)
+    ->Name("scene/load and unload 1000 objects")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
     Setup();
@@ -147,8 +134,18 @@ void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_Instantiate50ObjectTemplate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Instantiate50ObjectTemplate)
+    ->Name("template/instantiate 50 objects")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return Bench::RunSideBySide(
+        argc, argv,
+        {{.name = "a frame of 1,000 walkers", .numerator = "frame/1000 walkers", .goal = 20},
+         {.name = "loading and unloading a 1,000-object scene",
+          .numerator = "scene/load and unload 1000 objects"},
+         {.name = "instantiating a 50-object template",
+          .numerator = "template/instantiate 50 objects"}});
+}
