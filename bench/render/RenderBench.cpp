@@ -1,11 +1,14 @@
 // Render benchmark: a 1,000-object scene (boxes, spheres and characters mixed,
-// laid out along a road as a level is) drawn at 540x960 by the renderer,
-// against the floor: the same number of boxes, at the same places and sizes,
-// drawn by one minimal instanced draw call in the same program and context.
-// Each figure is the best of several runs of many frames; every frame ends in
-// glFinish so the software rasteriser's work is counted. Prints the ratio.
+// laid out along a road as a level is) drawn at 540x960 by the renderer, beside
+// the floor: the same number of boxes, at the same places and sizes, drawn by one
+// minimal instanced draw call in the same program and context. Every frame ends in
+// glFinish and is split (FrameSplit.h) into our own CPU time, the time inside GL
+// calls and the finish, where a software rasteriser's threads fill the pixels; each
+// side's figures are medians over the same number of frames, drawn in turns. The
+// floor draws other content than the scene (flat boxes, not lit shapes), so its
+// GL and finish times are a reference for the driver, not a goal.
 //
-//     SDL_VIDEODRIVER=offscreen build/release/bench/render/bench_render
+//     build/release/bench/render/bench_render [--boxes-only]
 
 #include <epoxy/gl.h>
 
@@ -30,14 +33,17 @@
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Transform.h"
 
+#include "Conditions.h"
+#include "FrameSplit.h"
+#include "GlTiming.h"
+
 using namespace Platform;
 
 namespace {
 
 constexpr int kObjects = 1000;
-constexpr int kFrames = 40;
-constexpr int kRuns = 5;
-constexpr int kRounds = 4;  // of both, taking turns
+constexpr int kFrames = 40;  // in a row, as a game draws its frames
+constexpr int kRounds = 10;  // of both, taking turns
 
 // Walks every character, so the rigs are posed as in play.
 class Walker final : public Component, public AnimationSource {
@@ -208,28 +214,10 @@ private:
     GLsizei indices_ = 0;
 };
 
-template <class F>
-double BestMsPerFrame(F&& frame) {
-    double best = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFrames; ++i) {
-            frame();
-            glFinish();
-        }
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count() /
-            kFrames;
-        best = std::min(best, ms);
-    }
-    return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --boxes-only: every object a box, to see the renderer's own overhead on the floor's geometry.
+    // --boxes-only: every object a box, the floor's own content.
     const bool boxesOnly = argc > 1 && std::string_view(argv[1]) == "--boxes-only";
     if (!Window::HasDisplay())
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -247,6 +235,7 @@ int main(int argc, char** argv) {
     const std::vector<Placed> placed = BuildScene(*runtime, boxesOnly);
     Camera* cam = Camera::Main();
     const Floor floor(placed, cam->GetProjectionMatrix() * cam->GetViewMatrix());
+    Bench::PrintConditions("start");
 
     const int w = window->GetDrawableWidth(), h = window->GetDrawableHeight();
     // Warm up both: shader compiles, uploads, the rasteriser's threads.
@@ -255,45 +244,41 @@ int main(int argc, char** argv) {
         floor.Draw(w, h);
         glFinish();
     }
-    // Alternate the two so drift in machine load hits both alike.
-    double floorMs = 1e30, sceneMs = 1e30;
+    Bench::GlTiming::Install();
+    std::vector<Bench::FrameSplit> floorFrames, sceneFrames;
+    auto none = [] {};
     for (int round = 0; round < kRounds; ++round) {
-        floorMs = std::min(floorMs, BestMsPerFrame([&] { floor.Draw(w, h); }));
-        sceneMs = std::min(sceneMs, BestMsPerFrame([&] { renderer->Render(*runtime); }));
-    }
-    {
-        const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < kFrames; ++i)
-            renderer->Render(*runtime);
-        const double submit =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count() /
-            kFrames;
-        glFinish();
-        const auto t1 = std::chrono::steady_clock::now();
+            floorFrames.push_back(Bench::TimeFrame([&] { floor.Draw(w, h); }, none));
         for (int i = 0; i < kFrames; ++i)
-            floor.Draw(w, h);
-        const double floorSubmit =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1)
-                .count() /
-            kFrames;
-        glFinish();
-        std::printf("submit only (no finish): scene %.2f ms/frame, floor %.2f ms/frame\n", submit,
-                    floorSubmit);
+            sceneFrames.push_back(Bench::TimeFrame([&] { renderer->Render(*runtime); }, none));
     }
+    Bench::GlTiming::Remove();
     if (const char* shot = std::getenv("ROADGUARD_BENCH_SHOT")) {
         renderer->Render(*runtime);
         (void)renderer->SaveScreenshot(shot);  // a look at what is measured
     }
     const RenderStats& s = renderer->GetStats();
     std::printf(
-        "render %dx%d, %d objects (boxes, spheres, characters): %d draw calls, %d instances, "
-        "%d vertices, %d triangles, %d culled (floor: %d vertices, %d triangles)\n",
-        w, h, kObjects, s.drawCalls, s.instances, s.vertices, s.triangles, s.culled, kObjects * 24,
-        kObjects * 12);
-    std::printf("floor (one instanced draw of %d boxes): %.2f ms/frame\n", kObjects, floorMs);
-    std::printf("scene (renderer):                      %.2f ms/frame\n", sceneMs);
-    std::printf("ratio scene/floor: %.2f (goal: at most 1.5)\n", sceneMs / floorMs);
+        "render %dx%d, %d objects (%s): %d draw calls, %d shapes, %d vertices, %d triangles, "
+        "%d culled (floor: 1 draw call, %d vertices, %d triangles)\n",
+        w, h, kObjects, boxesOnly ? "boxes" : "boxes, spheres, characters", s.drawCalls,
+        s.instances, s.vertices, s.triangles, s.culled, kObjects * 24, kObjects * 12);
+    std::printf("%d rounds taking turns, %d frames a side each, every frame ending in glFinish; "
+                "clock pair %.0f ns per timed GL call\n",
+                kRounds, kFrames, Bench::GlTiming::ClockPairNs());
+    auto print = [](const char* name, const std::vector<Bench::FrameSplit>& frames) {
+        const Bench::SplitSummary sum = Bench::Summarise(frames);
+        const Bench::FrameSplit &m = sum.median, &p = sum.p95;
+        std::printf(
+            "%s ms/frame median (p95): own %.3f (%.3f) | GL calls %.3f (%.3f) = upload %.3f + "
+            "draw %.3f + state %.3f, %d calls | finish %.2f (%.2f) | frame %.2f (%.2f)\n",
+            name, m.own, p.own, m.Gl(), p.Gl(), m.upload, m.draw, m.state, m.glCalls, m.tail,
+            p.tail, m.frame, p.frame);
+    };
+    print("floor   ", floorFrames);
+    print("renderer", sceneFrames);
+    Bench::PrintConditions("end");
     runtime.reset();
     renderer.reset();
     return 0;

@@ -158,6 +158,7 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     sc.shadowIndices.clear();
     cpuBatch.Clear();
     impostors.Clear();
+    ground.BeginFrame();
 
     GraphicsWorld& world = GraphicsWorld::Of(runtime);
     CollectRenderers(world, view);
@@ -191,7 +192,7 @@ void Renderer::Impl::CollectRenderers(GraphicsWorld& world, const FrameView& vie
         const unsigned tex = textures->Get(mat.texture.path).id;
         const bool plain = !mat.IsTransparent() && tex == white;
         if (r->castShadows && !mat.IsTransparent())
-            AddBlob(view, centre, half);
+            AddBlob(view, r, centre, half);
         const float across = view.PixelSize(centre, 2 * half.Magnitude());
         if (plain && across < kRayCastBelow) {
             const std::optional<PrimitiveType> type = Mesh::PrimitiveOf(mesh.get());
@@ -302,7 +303,7 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
             const Vector3 feet = rig->IsAnimated()
                                      ? skeletonMatrix.MultiplyPoint3x4(Vector3::Zero())
                                      : Vector3{centre.x, centre.y - half.y, centre.z};
-            AddBlob(view, {feet.x, feet.y + 0.5f * s.y, feet.z},
+            AddBlob(view, rig, {feet.x, feet.y + 0.5f * s.y, feet.z},
                     {look.bodyWidth * 0.6f * std::fabs(s.x), 0.5f * std::fabs(s.y),
                      look.bodyWidth * 0.6f * std::fabs(s.z)});
         }
@@ -353,13 +354,15 @@ void Renderer::Impl::CollectTexts(GraphicsWorld& world, const FrameView& view) {
     }
 }
 
-void Renderer::Impl::AddBlob(const FrameView& view, Vector3 centre, Vector3 half) {
+void Renderer::Impl::AddBlob(const FrameView& view, const void* caster, Vector3 centre,
+                             Vector3 half) {
     if (half.y < 0.025f)
         return;  // flat things (the ground itself) cast nothing
     if (view.PixelSize(centre, 2 * std::max(half.x, half.z)) < kNoShadowBelow)
         return;
     const float bottom = centre.y - half.y;
-    const std::optional<float> g = groundProbe ? groundProbe(centre) : std::optional<float>(0.0f);
+    const std::optional<float> g =
+        groundProbe ? ground.HeightBelow(caster, centre, groundProbe) : std::optional<float>(0.0f);
     if (!g || bottom < *g - 0.05f)
         return;  // no ground, or sunk into it (road pieces)
     const float fade = std::clamp(1.0f - (bottom - *g) / 4.0f, 0.0f, 1.0f);

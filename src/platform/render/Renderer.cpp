@@ -239,6 +239,7 @@ void Renderer::Render(Runtime& runtime) {
 
 void Renderer::SetGroundProbe(std::function<std::optional<float>(Vector3)> probe) {
     impl_->groundProbe = std::move(probe);
+    impl_->ground.Clear();
 }
 
 const RenderStats& Renderer::GetStats() const {

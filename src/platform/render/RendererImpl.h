@@ -14,6 +14,7 @@
 #include "platform/render/CpuBatch.h"
 #include "platform/render/ImpostorBatch.h"
 #include "platform/render/GlCommon.h"
+#include "platform/render/GroundCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UIEventSystem.h"
 
@@ -69,6 +70,7 @@ struct Renderer::Impl {
     std::unique_ptr<GlCommon::TextureCache> textures;
     std::unique_ptr<GlCommon::TextCache> text;
     std::function<std::optional<float>(Vector3)> groundProbe;
+    GroundCache ground;  // the probe's answers, kept while their casters stand still
     RenderStats stats;
 
     unsigned meshProgram = 0, texturedMeshProgram = 0;
@@ -100,7 +102,8 @@ struct Renderer::Impl {
     void CollectRenderers(GraphicsWorld& world, const FrameView& view);
     void CollectRigs(GraphicsWorld& world, const FrameView& view);
     void CollectTexts(GraphicsWorld& world, const FrameView& view);
-    void AddBlob(const FrameView& view, Vector3 centre, Vector3 half);
+    // A blob shadow under `caster` (a pointer unique to it, for the ground cache).
+    void AddBlob(const FrameView& view, const void* caster, Vector3 centre, Vector3 half);
     void AddInstance(GpuMesh* mesh, unsigned texture, const MeshInstance& instance,
                      bool transparent, float distance);
     void UploadInstances();

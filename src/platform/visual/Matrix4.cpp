@@ -54,19 +54,6 @@ Matrix4 Matrix4::OrthoPixels(float width, float height) {
     return r;
 }
 
-Matrix4 Matrix4::operator*(const Matrix4& o) const {
-    Matrix4 r;
-    for (int c = 0; c < 4; ++c) {
-        for (int row = 0; row < 4; ++row) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k)
-                s += At(row, k) * o.At(k, c);
-            r.At(row, c) = s;
-        }
-    }
-    return r;
-}
-
 Vector3 Matrix4::MultiplyPoint(Vector3 p) const {
     const float x = At(0, 0) * p.x + At(0, 1) * p.y + At(0, 2) * p.z + At(0, 3);
     const float y = At(1, 0) * p.x + At(1, 1) * p.y + At(1, 2) * p.z + At(1, 3);

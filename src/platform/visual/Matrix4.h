@@ -23,7 +23,19 @@ struct Matrix4 {
     [[nodiscard]] float& At(int row, int col) { return m[col * 4 + row]; }
     [[nodiscard]] float At(int row, int col) const { return m[col * 4 + row]; }
 
-    [[nodiscard]] Matrix4 operator*(const Matrix4& o) const;
+    // Inline and column by column, so the compiler keeps a column in one vector register:
+    // the renderer multiplies a few per shape each frame. Each element sums its four
+    // products in the order k = 0..3.
+    [[nodiscard]] Matrix4 operator*(const Matrix4& o) const {
+        Matrix4 r;
+        for (int c = 0; c < 4; ++c) {
+            const float* b = o.m + c * 4;
+            for (int row = 0; row < 4; ++row)
+                r.m[c * 4 + row] =
+                    m[row] * b[0] + m[4 + row] * b[1] + m[8 + row] * b[2] + m[12 + row] * b[3];
+        }
+        return r;
+    }
     [[nodiscard]] Vector3 MultiplyPoint(Vector3 p) const;  // with the perspective divide
     [[nodiscard]] Vector3 MultiplyPoint3x4(Vector3 p) const;
     [[nodiscard]] Vector3 MultiplyVector(Vector3 v) const;

@@ -180,21 +180,31 @@ bool ParsePrimitiveType(std::string_view name, PrimitiveType& out) {
     return false;
 }
 
-std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
+namespace {
+
+const std::array<std::shared_ptr<const Mesh>, 5>& Primitives() {
     static const auto cache = [] {
         std::array<std::shared_ptr<const Mesh>, 5> c;
         for (int t = 0; t < 5; ++t)
             c[static_cast<std::size_t>(t)] = Make(static_cast<PrimitiveType>(t));
         return c;
     }();
-    return cache[static_cast<std::size_t>(type)];
+    return cache;
+}
+
+}  // namespace
+
+std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
+    return Primitives()[static_cast<std::size_t>(type)];
 }
 
 std::optional<PrimitiveType> Mesh::PrimitiveOf(const Mesh* mesh) {
-    for (int t = 0; t < 5; ++t) {
-        const auto type = static_cast<PrimitiveType>(t);
-        if (Primitive(type).get() == mesh)
-            return type;
+    // Compared by address, without copying the shared pointers: the renderer asks this
+    // of every small shape each frame.
+    const auto& all = Primitives();
+    for (std::size_t t = 0; t < all.size(); ++t) {
+        if (all[t].get() == mesh)
+            return static_cast<PrimitiveType>(t);
     }
     return std::nullopt;
 }

@@ -1,0 +1,44 @@
+#pragma once
+// GroundCache: the ground heights below the blob shadows' casters, kept from frame to
+// frame. Asking the ground (a physics ray for every caster) cost more than the rest of
+// gathering a scene; most casters stand still from one frame to the next, so a height is
+// asked again when its caster moves by more than a millimetre, and otherwise once every
+// kReaskFrames frames, each caster on a frame of its own, so ground that appears or goes
+// under a still caster (a bridge laid under it) shows within that many frames.
+// Entries of casters not seen for a while are dropped. No GL.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/math/Vector3.h"
+
+namespace Platform {
+
+class GroundCache {
+public:
+    using Probe = std::function<std::optional<float>(Vector3)>;
+    static constexpr std::uint32_t kReaskFrames = 30;
+
+    // Starts a frame; entries unseen for a few turns go.
+    void BeginFrame();
+    // The ground height below `at` for the caster `key` (any pointer unique to it while it
+    // lives): the probe's answer, asked now or kept from an earlier frame.
+    [[nodiscard]] std::optional<float> HeightBelow(const void* key, Vector3 at, const Probe& probe);
+    // Forgets every height (a new probe, or ground the caller knows has changed).
+    void Clear() { entries_.clear(); }
+    [[nodiscard]] std::size_t GetSize() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        Vector3 at;
+        std::optional<float> height;
+        std::uint32_t asked = 0;  // the frame it was asked on
+        std::uint32_t seen = 0;
+    };
+    std::unordered_map<const void*, Entry> entries_;
+    std::uint32_t frame_ = 0;
+};
+
+}  // namespace Platform

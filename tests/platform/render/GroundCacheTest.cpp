@@ -1,0 +1,77 @@
+// The ground cache: a still caster's height is asked once per re-ask period, a moved one
+// at once, and ground that changes under a still caster shows within that period.
+
+#include <gtest/gtest.h>
+
+#include "platform/render/GroundCache.h"
+
+using namespace Platform;
+
+namespace {
+
+constexpr std::uint32_t kPeriod = GroundCache::kReaskFrames;
+
+TEST(GroundCache, AsksAStillCasterOncePerPeriodAndAMovedOneAtOnce) {
+    GroundCache cache;
+    int asks = 0;
+    float ground = 0;
+    const GroundCache::Probe probe = [&](Vector3) -> std::optional<float> {
+        ++asks;
+        return ground;
+    };
+    int casters[3];
+    // Three still casters over 4 periods: each asked on first sight and then once a period.
+    for (std::uint32_t f = 0; f < 4 * kPeriod; ++f) {
+        cache.BeginFrame();
+        for (int& c : casters)
+            EXPECT_EQ(cache.HeightBelow(&c, {1, 2, 3}, probe), 0.0f);
+    }
+    EXPECT_GE(asks, 3 * 4);
+    EXPECT_LE(asks, 3 * 5);
+
+    // Ground laid under them shows within a period; a caster moving a hair (under the
+    // millimetre) keeps its height until then, one moving further is asked at once.
+    ground = 0.5f;
+    asks = 0;
+    cache.BeginFrame();
+    EXPECT_EQ(cache.HeightBelow(&casters[0], {1, 2, 3.01f}, probe), 0.5f);
+    EXPECT_EQ(asks, 1);
+    int seenNew = 0;
+    for (std::uint32_t f = 0; f < kPeriod; ++f) {
+        if (f > 0)
+            cache.BeginFrame();
+        for (int& c : casters) {
+            const Vector3 at = &c == &casters[0] ? Vector3{1, 2, 3.01f} : Vector3{1, 2, 3.0004f};
+            seenNew += cache.HeightBelow(&c, at, probe) == 0.5f;
+        }
+    }
+    // The moved caster at once (and perhaps on its turn), each still one on its turn.
+    EXPECT_GE(asks, 3);
+    EXPECT_LE(asks, 4);
+    EXPECT_GE(seenNew, kPeriod + 2);
+
+    // A caster gone for a while is forgotten; one that stays is kept.
+    for (std::uint32_t f = 0; f < 8 * kPeriod; ++f) {
+        cache.BeginFrame();
+        (void)cache.HeightBelow(&casters[0], {1, 2, 3.01f}, probe);
+    }
+    EXPECT_EQ(cache.GetSize(), 1u);
+}
+
+TEST(GroundCache, KeepsNoGroundAsAnAnswer) {
+    // Over water the probe finds nothing: that too is kept, not asked again each frame.
+    GroundCache cache;
+    int asks = 0;
+    const GroundCache::Probe none = [&](Vector3) -> std::optional<float> {
+        ++asks;
+        return std::nullopt;
+    };
+    int caster = 0;
+    for (std::uint32_t f = 0; f < kPeriod; ++f) {
+        cache.BeginFrame();
+        EXPECT_FALSE(cache.HeightBelow(&caster, {0, 1, 0}, none));
+    }
+    EXPECT_LE(asks, 2);
+}
+
+}  // namespace
