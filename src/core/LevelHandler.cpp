@@ -72,14 +72,16 @@ int LevelHandler::ChooseLevelIndex(int savedLevel, int count) {
     return index < 0 ? index + count : index;
 }
 
-std::vector<const Platform::TemplateRef<Level>*> LevelHandler::PlayableLevels() const {
+std::vector<Platform::TemplateRef<Level>> LevelHandler::PlayableLevels(int enough) const {
     // Told once per process: the scene is loaded again after every level.
     static std::set<std::string> told;
-    std::vector<const Platform::TemplateRef<Level>*> playable;
+    std::vector<Platform::TemplateRef<Level>> playable;
     for (std::size_t i = 0; i < allLevels.size(); ++i) {
-        const Platform::TemplateRef<Level>& entry = allLevels[i];
+        if (enough >= 0 && playable.size() > static_cast<std::size_t>(enough))
+            break;
+        Platform::TemplateRef<Level> entry = allLevels[i].Load();
         if (entry) {
-            playable.push_back(&entry);
+            playable.push_back(std::move(entry));
             continue;
         }
         // Its file's own errors were logged when it was read.
@@ -96,17 +98,21 @@ void LevelHandler::CreateLevel() {
     const Platform::TemplateRef<Level>& test =
         TestLevelOverride() ? TestLevelOverride() : testLevel;
     // Broken entries of the list are left out, so one bad file does not stop the others.
-    const std::vector<const Platform::TemplateRef<Level>*> playable = PlayableLevels();
+    // At saved index N with more than N playable layouts, N modulo their number is N:
+    // the layouts after the (N + 1)th need not be read. A test level needs none.
+    const int saved = SaveLoadManager::GetLevel();
+    const std::vector<Platform::TemplateRef<Level>> playable =
+        test ? std::vector<Platform::TemplateRef<Level>>{} : PlayableLevels(saved);
     if (!test && playable.empty()) {
         if (!allLevels.empty())
             Platform::Log::Error("{}: LevelHandler: no level of the list can be played",
                                  GetTransform().GetPath());
         return;
     }
-    const int index =
-        ChooseLevelIndex(SaveLoadManager::GetLevel(), static_cast<int>(playable.size()));
     const Platform::TemplateRef<Level>& chosen =
-        test ? test : *playable[static_cast<std::size_t>(index)];
+        test ? test
+             : playable[static_cast<std::size_t>(
+                   ChooseLevelIndex(saved, static_cast<int>(playable.size())))];
     crntLevel = Platform::Instantiate(chosen, pool.Get());
     if (!crntLevel) {
         // Without a level the game must not be startable.

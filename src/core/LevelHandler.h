@@ -5,11 +5,17 @@
 // first entry once every layout has been played; a test level, when set,
 // is played whatever the saved index. An entry whose file is broken is left
 // out of the list (and logged), so the others are still played in turn.
+//
+// The layouts are read when the choice needs them, in list order: at saved index
+// N the first N + 1 that load decide it, and the whole list is read only once
+// the list repeats. A broken entry past the chosen one is told when a later
+// choice reaches it (validation tells it at once).
 
 #include <string>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "platform/data/LazyTemplateRef.h"
 #include "platform/data/TemplateRef.h"
 
 namespace Platform {
@@ -42,11 +48,12 @@ public:
     [[nodiscard]] static const Platform::TemplateRef<Level>& GetTestLevelOverride();
 
 private:
-    // The entries of allLevels whose files loaded as levels, in order; logs the others once.
-    [[nodiscard]] std::vector<const Platform::TemplateRef<Level>*> PlayableLevels() const;
+    // The entries of allLevels whose files load as levels, in order, read until there are
+    // more than `enough` (all of them when `enough` is negative); logs the others once.
+    [[nodiscard]] std::vector<Platform::TemplateRef<Level>> PlayableLevels(int enough) const;
 
     Platform::TemplateRef<Level> testLevel;
     Platform::Ref<Platform::Transform> pool;
-    std::vector<Platform::TemplateRef<Level>> allLevels;
+    std::vector<Platform::LazyTemplateRef<Level>> allLevels;
     Platform::Ref<Level> crntLevel;
 };

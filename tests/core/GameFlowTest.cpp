@@ -104,12 +104,25 @@ TEST_F(GameFlowTest, WithoutLevelsTheMenuShowsButTheGameCannotStart) {
 
 // A truncated level file, an entry naming no file and one whose root is no level:
 // each is reported with its file and place, and the list plays what is left, in turn.
+// A missing file is told when the scene is read; a level file is read (and told)
+// when the choice reaches it, so at saved index N the entries past the (N + 1)th
+// playable one are not read until the list repeats.
 TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
+    const std::string at = "scenes/Game.json: /objects/0 \"Managers\"/components/2 "
+                           "\"LevelHandler\"/allLevels/";
+    const std::string missing = at + "3: asset 'levels/Missing.json' does not exist";
+    const std::string truncated = "levels/Level1.json: /: not valid JSON";
+    const std::string unloaded = at + "0: cannot load template 'levels/Level1.json'";
+    const std::string noLevel =
+        at + "4: the root of template 'templates/Brick.json' lacks the component this field needs";
     struct Case {
         int saved;
         const char* played;
+        std::vector<std::string> errors;  // the start of each, in order
     };
-    for (const Case c : {Case{0, "Level 2"}, Case{1, "Level 3"}, Case{2, "Level 2"}}) {
+    for (const Case& c : {Case{0, "Level 2", {missing, truncated, unloaded}},
+                          Case{1, "Level 3", {missing, truncated, unloaded}},
+                          Case{2, "Level 2", {missing, truncated, unloaded, noLevel}}}) {
         SCOPED_TRACE(c.saved);
         const fs::path& root = CopyAssets();
         std::ofstream(root / "levels" / "Level1.json", std::ios::trunc)
@@ -129,20 +142,9 @@ TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
         std::vector<std::string> errors;
         for (const Platform::LoadError& e : assets_->GetErrors())
             errors.push_back(e.ToString());
-        ASSERT_EQ(errors.size(), 4u) << testing::PrintToString(errors);
-        EXPECT_TRUE(errors[0].starts_with("levels/Level1.json: /: not valid JSON")) << errors[0];
-        EXPECT_EQ(errors[1],
-                  "scenes/Game.json: /objects/0 \"Managers\"/components/2 "
-                  "\"LevelHandler\"/allLevels/0: cannot load template "
-                  "'levels/Level1.json'");
-        EXPECT_EQ(errors[2],
-                  "scenes/Game.json: /objects/0 \"Managers\"/components/2 "
-                  "\"LevelHandler\"/allLevels/3: asset "
-                  "'levels/Missing.json' does not exist");
-        EXPECT_EQ(errors[3],
-                  "scenes/Game.json: /objects/0 \"Managers\"/components/2 "
-                  "\"LevelHandler\"/allLevels/4: the root of template "
-                  "'templates/Brick.json' lacks the component this field needs");
+        ASSERT_EQ(errors.size(), c.errors.size()) << testing::PrintToString(errors);
+        for (std::size_t i = 0; i < errors.size(); ++i)
+            EXPECT_TRUE(errors[i].starts_with(c.errors[i])) << errors[i];
         StartLevel();
         RunFor(3);
         EXPECT_TRUE(GameManager::IsRunning);

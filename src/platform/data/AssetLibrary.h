@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/data/LazyTemplateRef.h"
 #include "platform/data/LoadError.h"
 #include "platform/data/ObjectTemplate.h"
 #include "platform/scene/Runtime.h"
@@ -52,6 +53,16 @@ public:
     void AddError(LoadError error);
     // When true, errors are kept but not logged (validation prints them itself).
     void SetQuiet(bool quiet) { quiet_ = quiet; }
+    // When false, LazyTemplateRef fields read their templates with the field, so that
+    // every error is found while the file is read (validation); true by default.
+    void SetDeferTemplates(bool defer) { deferTemplates_ = defer; }
+    [[nodiscard]] bool DefersTemplates() const { return deferTemplates_; }
+    // The shared state of a LazyTemplateRef field under `key` (see DeferTemplate); made
+    // empty on first use.
+    [[nodiscard]] std::shared_ptr<detail::LazyTemplateState>& DeferredTemplate(
+        const std::string& key) {
+        return deferred_[key];
+    }
 
 private:
     // Parses a read document and caches it under `path`.
@@ -62,6 +73,8 @@ private:
     std::vector<std::string> loading_;  // files being parsed, to catch template cycles
     LoadErrors errors_;
     bool quiet_ = false;
+    bool deferTemplates_ = true;
+    std::unordered_map<std::string, std::shared_ptr<detail::LazyTemplateState>> deferred_;
 };
 
 // Builds the objects of a parsed file under `parent` (or as roots of the active

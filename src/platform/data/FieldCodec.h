@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/data/Json.h"
 #include "platform/data/ReadContext.h"
 #include "platform/data/SceneEvent.h"
+#include "platform/data/LazyTemplateRef.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
@@ -277,6 +279,42 @@ struct FieldCodec<TemplateRef<T>> {
         out.asset = std::move(asset);
     }
     static Json Write(const TemplateRef<T>& r) { return r.asset ? Json(r.path) : Json(nullptr); }
+};
+
+template <class T>
+struct FieldCodec<LazyTemplateRef<T>> {
+    static void Read(LazyTemplateRef<T>& out, const Json& v, ReadContext& ctx) {
+        if (!detail::DefersTemplates(ctx)) {
+            // Read now, as TemplateRef is (validation, files read outside the assets).
+            TemplateRef<T> now;
+            FieldCodec<TemplateRef<T>>::Read(now, v, ctx);
+            out = {now.path, nullptr};
+            if (now.asset) {
+                out.state = std::make_shared<detail::LazyTemplateState>();
+                out.state->loaded = true;
+                out.state->asset = std::move(now.asset);
+            }
+            return;
+        }
+        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) {
+            out = {};
+            return;
+        }
+        if (!v.is_string())
+            return ctx.Error("expected a template path, found " + detail::DescribeJson(v));
+        out = {v.get<std::string>(), nullptr};
+        if (std::string problem = ctx.CheckAssetPath(out.path); !problem.empty())
+            return ctx.Error(problem);
+        std::function<bool(const Component&)> rootTest;
+        if constexpr (!std::is_same_v<T, GameObject>)
+            rootTest = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        out.state = detail::DeferTemplate(ctx, out.path, typeid(T).name(), std::move(rootTest));
+    }
+    // The path while the template may still serve (not read yet, or read and fine).
+    static Json Write(const LazyTemplateRef<T>& r) {
+        const bool refused = !r.state || (r.state->loaded && !r.state->asset);
+        return refused ? Json(nullptr) : Json(r.path);
+    }
 };
 
 template <>

@@ -16,6 +16,7 @@
 
 namespace Platform {
 
+class AssetLibrary;
 class Component;
 class ObjectTemplate;
 class GameObject;
@@ -63,6 +64,9 @@ public:
     virtual std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path) = 0;
     // Checks that an assets-relative path stays inside assets/ and exists. "" when fine.
     virtual std::string CheckAssetPath(std::string_view path) = 0;
+    // The library reading the file, for fields that read their assets later; null when
+    // the file is read outside one.
+    [[nodiscard]] virtual AssetLibrary* GetLibrary() { return nullptr; }
 
 protected:
     ReadContext(std::string file, LoadErrors* errors) : file_(std::move(file)), errors_(errors) {}

@@ -44,6 +44,7 @@ public:
     std::string CheckAssetPath(std::string_view path) override {
         return library_ ? library_->CheckAssetPath(path) : std::string();
     }
+    AssetLibrary* GetLibrary() override { return library_; }
 
 private:
     AssetLibrary* library_;  // not owned: the runtime's service

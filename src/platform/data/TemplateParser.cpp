@@ -87,6 +87,7 @@ public:
     std::string CheckAssetPath(std::string_view path) override {
         return library_.CheckAssetPath(path);
     }
+    AssetLibrary* GetLibrary() override { return &library_; }
 
 private:
     struct DeferredCheck {

@@ -25,6 +25,7 @@ void AddAssetValidator(std::string name, std::function<void(AssetLibrary&)> vali
 }
 
 LoadErrors ValidateAssets(AssetLibrary& assets) {
+    assets.SetDeferTemplates(false);  // every reference read with its file, its errors too
     assets.LoadProjectSettings();
     for (const char* folder : {"scenes", "templates", "levels"}) {
         for (const std::string& f : assets.ListJsonFiles(folder))

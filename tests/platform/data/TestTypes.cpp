@@ -20,6 +20,7 @@ void Mover::Reflect(TypeBuilder<Mover>& t) {
         .Field("target", &Mover::target)
         .Field("other", &Mover::other)
         .Field("prefab", &Mover::prefab)
+        .Field("later", &Mover::later)
         .Field("onHit", &Mover::onHit)
         .Operation("Bump", &Mover::Bump)
         .Operation("Add", &Mover::Add)

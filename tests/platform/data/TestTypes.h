@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/LazyTemplateRef.h"
 #include "platform/data/SceneEvent.h"
 #include "platform/data/TemplateRef.h"
 #include "platform/math/Color.h"
@@ -31,6 +32,7 @@ public:
     Ref<GameObject> target;
     Ref<Mover> other;
     TemplateRef<Mover> prefab;
+    std::vector<LazyTemplateRef<Mover>> later;  // read when asked for
     SceneEvent onHit;
     int awakeCountAtAwake = -1;  // sees whether fields were set before Awake
 
