@@ -100,13 +100,14 @@ fs::path WriteStressLevel(const fs::path& dir, int mobs) {
         }
         children.push_back(c);
     }
-    children.push_back({{"name", "Road"},
-                        {"layer", "Ground"},
-                        {"position", {0, -0.5f, kRoadEnd / 2 - 15}},
-                        {"scale", {14, 1, kRoadEnd + 30}},
-                        {"components",
-                         Json::array({{{"type", "MeshRenderer"}, {"mesh", "Box"}, {"color", "#545961"}},
-                                      {{"type", "BoxCollider"}}})}});
+    children.push_back(
+        {{"name", "Road"},
+         {"layer", "Ground"},
+         {"position", {0, -0.5f, kRoadEnd / 2 - 15}},
+         {"scale", {14, 1, kRoadEnd + 30}},
+         {"components",
+          Json::array({{{"type", "MeshRenderer"}, {"mesh", "Box"}, {"color", "#545961"}},
+                       {{"type", "BoxCollider"}}})}});
     level["children"] = children;
     const fs::path file = dir / "Stress.json";
     std::ofstream(file) << level.dump(1);

@@ -156,8 +156,8 @@ bool HasFlag(int argc, char** argv, std::string_view flag) {
 
 int main(int argc, char** argv) {
     const bool display = std::getenv("DISPLAY") != nullptr;
-    std::vector<std::pair<std::string, Side>> sides = {{"startup/ours/headless", Ours("headless")},
-                                                       {"startup/ours/offscreen", Ours("offscreen")}};
+    std::vector<std::pair<std::string, Side>> sides = {
+        {"startup/ours/headless", Ours("headless")}, {"startup/ours/offscreen", Ours("offscreen")}};
     if (display)
         sides.emplace_back("startup/ours/window", Ours("window"));
     if (auto peer = Peer(false))
@@ -169,13 +169,15 @@ int main(int argc, char** argv) {
         if (auto peer = Peer(true))
             sides.emplace_back("startup/peer/window", *peer);
         else
-            std::fprintf(stderr, "bench_startup: no windowed peer program (ROADGUARD_PEER_WINDOWED)\n");
+            std::fprintf(stderr,
+                         "bench_startup: no windowed peer program (ROADGUARD_PEER_WINDOWED)\n");
     }
     for (const auto& [name, side] : sides) {
         // Untimed: the files cached, the save and user folders made.
         const Bench::ChildResult warm = Bench::RunChild(side.argv, side.env);
         if (!warm.started || warm.exitCode != 0)
-            std::fprintf(stderr, "bench_startup: %s failed (exit %d)\n", name.c_str(), warm.exitCode);
+            std::fprintf(stderr, "bench_startup: %s failed (exit %d)\n", name.c_str(),
+                         warm.exitCode);
         benchmark::RegisterBenchmark(name.c_str(), BM_Start, side)
             ->Iterations(1)
             ->UseManualTime()

@@ -108,8 +108,9 @@ TEST_F(GameFlowTest, WithoutLevelsTheMenuShowsButTheGameCannotStart) {
 // when the choice reaches it, so at saved index N the entries past the (N + 1)th
 // playable one are not read until the list repeats.
 TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
-    const std::string at = "scenes/Game.json: /objects/0 \"Managers\"/components/2 "
-                           "\"LevelHandler\"/allLevels/";
+    const std::string at =
+        "scenes/Game.json: /objects/0 \"Managers\"/components/2 "
+        "\"LevelHandler\"/allLevels/";
     const std::string missing = at + "3: asset 'levels/Missing.json' does not exist";
     const std::string truncated = "levels/Level1.json: /: not valid JSON";
     const std::string unloaded = at + "0: cannot load template 'levels/Level1.json'";

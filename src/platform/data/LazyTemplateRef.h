@@ -28,8 +28,8 @@ class ReadContext;
 namespace detail {
 
 struct LazyTemplateState {
-    AssetLibrary* library = nullptr;  // the library that read the field
-    std::string file, jsonPath, namedPath;  // where the field was read, for errors
+    AssetLibrary* library = nullptr;                 // the library that read the field
+    std::string file, jsonPath, namedPath;           // where the field was read, for errors
     std::function<bool(const Component&)> rootTest;  // the root must carry one; empty: any
     bool loaded = false;
     std::shared_ptr<const ObjectTemplate> asset;

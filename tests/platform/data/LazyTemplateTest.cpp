@@ -49,8 +49,7 @@ TEST(LazyTemplateTest, ReadWhenAskedForWithTheErrorsOfItsFieldOnce) {
               (std::vector<std::string>{kAt + "3: asset 'templates/none.json' does not exist"}))
         << "only the missing file is told with the scene";
 
-    const Mover* spawner =
-        runtime.GetActiveScene().FindByPath("Spawner")->GetComponent<Mover>();
+    const Mover* spawner = runtime.GetActiveScene().FindByPath("Spawner")->GetComponent<Mover>();
     ASSERT_EQ(spawner->later.size(), 4u);
     EXPECT_FALSE(spawner->later[3].IsNamed());
     EXPECT_EQ(Snapshot::Take(runtime)["objects"][0]["components"][0]["fields"]["later"][1],
@@ -74,10 +73,11 @@ TEST(LazyTemplateTest, ReadWhenAskedForWithTheErrorsOfItsFieldOnce) {
     ASSERT_EQ(texts.size(), 4u) << testing::PrintToString(texts);
     EXPECT_TRUE(texts[1].starts_with("templates/cut.json: /: not valid JSON")) << texts[1];
     EXPECT_EQ(texts[2], kAt + "1: cannot load template 'templates/cut.json'");
-    EXPECT_EQ(texts[3], kAt + "2: the root of template 'templates/plain.json' lacks the "
-                              "component this field needs");
-    EXPECT_TRUE(Snapshot::Take(runtime)["objects"][0]["components"][0]["fields"]["later"][1]
-                    .is_null())
+    EXPECT_EQ(texts[3], kAt +
+                            "2: the root of template 'templates/plain.json' lacks the "
+                            "component this field needs");
+    EXPECT_TRUE(
+        Snapshot::Take(runtime)["objects"][0]["components"][0]["fields"]["later"][1].is_null())
         << "a refused file is written as unset";
 }
 
@@ -89,8 +89,9 @@ TEST(LazyTemplateTest, ValidationReadsItWithItsField) {
     library.SetQuiet(true);
     bool told = false;
     for (const LoadError& e : ValidateAssets(library)) {
-        told = told || e.ToString() == kAt + "2: the root of template 'templates/plain.json' "
-                                             "lacks the component this field needs";
+        told = told || e.ToString() == kAt +
+                                           "2: the root of template 'templates/plain.json' "
+                                           "lacks the component this field needs";
     }
     EXPECT_TRUE(told) << testing::PrintToString(Texts(library));
 }
