@@ -19,12 +19,21 @@ float NormalizeAngle(float degrees) {
     return a + 0.0f;  // no negative zero in snapshots
 }
 
+// AngleAxis about an axis of length exactly 1: the same numbers without the
+// normalising (a square root and three divisions by 1). Euler turns about the
+// three unit axes for every posed limb of every character, every frame.
+Quaternion TurnAboutUnitAxis(float degrees, Vector3 axis) {
+    const float half = degrees * Mathf::Deg2Rad * 0.5f;
+    const float s = std::sin(half);
+    return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
+}
+
 }  // namespace
 
 Quaternion Quaternion::Euler(Vector3 d) {
-    const Quaternion qx = AngleAxis(d.x, Vector3::Right());
-    const Quaternion qy = AngleAxis(d.y, Vector3::Up());
-    const Quaternion qz = AngleAxis(d.z, Vector3::Forward());
+    const Quaternion qx = TurnAboutUnitAxis(d.x, Vector3::Right());
+    const Quaternion qy = TurnAboutUnitAxis(d.y, Vector3::Up());
+    const Quaternion qz = TurnAboutUnitAxis(d.z, Vector3::Forward());
     return qy * qx * qz;
 }
 
