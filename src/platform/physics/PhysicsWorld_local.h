@@ -4,7 +4,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <compare>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -148,8 +150,8 @@ struct ColliderState {
     std::vector<PairLink> pairs;
     // Who hears its events: its own object, then its body's object when another.
     GameObject* objects[2] = {nullptr, nullptr};
-    ListenerCache listeners[2];  // of objects[0] and objects[1]
-    std::unique_ptr<btCollisionShape> shape;
+    ListenerCache listeners[2];                 // of objects[0] and objects[1]
+    std::shared_ptr<btCollisionShape> shape;    // shared with colliders of the same shape
     std::unique_ptr<btCollisionObject> object;  // static and trigger colliders have their own
     ObjectRecord record;
     btTransform local;        // attached: relative to the body; standalone: the shape's offset
@@ -188,19 +190,35 @@ private:
     std::vector<Slot*> free_;
 };
 
+// Collision shapes shared by every collider of the same kind and size. Bullet never
+// changes a shape it is given, so one serves them all: 10,000 boxes of one size read
+// one shape in each step's box updates and contact tests instead of 10,000 scattered
+// ones. A shape is freed with its last user, and leaves the cache then.
+class ShapeCache {
+public:
+    ShapeCache() = default;
+    ShapeCache(const ShapeCache&) = delete;
+    ShapeCache& operator=(const ShapeCache&) = delete;
+
+    // The cached shape equal to `made` (which is dropped), or `made` from now on.
+    [[nodiscard]] std::shared_ptr<btCollisionShape> Share(std::unique_ptr<btCollisionShape> made);
+
+private:
+    struct Key {
+        int type = 0;
+        std::uint32_t bits[4] = {};  // the shape's sizes and margin, bit for bit
+        auto operator<=>(const Key&) const = default;
+    };
+    static Key KeyOf(const btCollisionShape& shape);
+    std::map<Key, std::weak_ptr<btCollisionShape>> shapes_;
+};
+
+// What each step reads of every awake body comes first, in neighbouring memory
+// (with 10,000 awake bodies each extra cache line is felt); the rest follows.
 struct BodyState {
-    Rigidbody* component = nullptr;
-    WorldImpl* world = nullptr;
-    BodyPool::Handle body;
-    std::unique_ptr<btCompoundShape> compound;  // used when there is not exactly one plain shape
-    std::vector<ColliderState*> solids;         // in child order
-    std::vector<ColliderState*> triggers;
-    std::vector<ColliderState*> offObject;  // attached colliders on other objects
-    ObjectRecord record;
-    std::size_t slot = 0;  // in WorldImpl::bodies
-    int id = 0;            // unique in the world, for the broadphase filter
-    std::uint64_t stamp = 0;
-    btTransform synced;  // the pose the Transform shows, as last pushed or written
+    long awakeStep = -1;    // the last step it was awake after
+    long placedStep = -1;   // the last step its triggers were placed
+    long writtenStep = -1;  // the last step its pose was written back
     bool inWorld = false;
     bool removing = false;
     bool dynamic = true;
@@ -209,14 +227,24 @@ struct BodyState {
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
     bool kinematicListed = false;  // in WorldImpl::awakeKinematic
-    int joined = 0;                // linked joints holding it
-    long awakeStep = -1;           // the last step it was awake after
-    long wokenStep = 0;            // the step of its last wake (kinematic bodies sleep by it)
-    long placedStep = -1;          // the last step its triggers were placed
-    long writtenStep = -1;         // the last step its pose was written back
+    std::vector<ColliderState*> triggers;
+    ObjectRecord record;
+    Transform* transform = nullptr;  // its object's, fixed for the body's life
+    BodyPool::Handle body;
+    std::uint64_t stamp = 0;
+    btTransform synced;  // the pose the Transform shows, as last pushed or written
+    StateWatch watch;
+    Rigidbody* component = nullptr;
+    WorldImpl* world = nullptr;
+    std::unique_ptr<btCompoundShape> compound;  // used when there is not exactly one plain shape
+    std::vector<ColliderState*> solids;         // in child order
+    std::vector<ColliderState*> offObject;      // attached colliders on other objects
+    std::size_t slot = 0;                       // in WorldImpl::bodies
+    int id = 0;                                 // unique in the world, for the broadphase filter
+    int joined = 0;                             // linked joints holding it
+    long wokenStep = 0;  // the step of its last wake (kinematic bodies sleep by it)
     btVector3 movePosition;
     btQuaternion moveRotation;
-    StateWatch watch;
 };
 
 // Bullet's world, which tells ours which dynamic bodies are awake after each step: in
@@ -304,6 +332,7 @@ struct WorldImpl {
     SleepingWorld world{*this, &dispatcher, &broadphase, &solver, &configuration};
     LayerFilter filter{settings};
 
+    ShapeCache shapes;  // before the colliders: their shapes leave it
     BodyPool bodyPool;  // before the bodies: they go back to it
     // The shape of a body without solid colliders yet (shared: it is never changed).
     btCompoundShape emptyShape{false};

@@ -142,7 +142,7 @@ BodyState* WorldImpl::FindBody(const Transform& from) const {
 
 void WorldImpl::BuildShape(ColliderState& s) {
     s.scale = s.component->GetTransform().GetLossyScale();
-    s.shape = MakeShape(s.component->DescribeShape(), s.scale);
+    s.shape = shapes.Share(MakeShape(s.component->DescribeShape(), s.scale));
 }
 
 // --- standalone objects (static and trigger colliders) ---
@@ -405,6 +405,7 @@ void PhysicsWorld::Add(Rigidbody& rigidbody) {
     auto state = std::make_unique<BodyState>();
     BodyState& b = *state;
     b.component = &rigidbody;
+    b.transform = &rigidbody.GetTransform();
     b.world = &w;
     b.slot = w.bodies.size();
     b.id = w.nextBodyId++;

@@ -204,7 +204,7 @@ void WorldImpl::WriteBack() {
         if (b.writtenStep == steps || b.removing)
             return;
         b.writtenStep = steps;
-        Transform& t = b.component->GetTransform();
+        Transform& t = *b.transform;
         if (!t.GetParent()) {
             WritePose(b, t, true);
             return;
@@ -229,13 +229,13 @@ void WorldImpl::WriteBack() {
         if (!std::is_sorted(nestedWrites.begin(), nestedWrites.end(), shallower))
             std::stable_sort(nestedWrites.begin(), nestedWrites.end(), shallower);
         for (const auto& [depth, b] : nestedWrites)
-            WritePose(*b, b->component->GetTransform(), false);
+            WritePose(*b, *b->transform, false);
         // Stamps after every write: a parent's write moves its children too. A body that
         // wrote its own pose is not moved by code, whatever its parents' writes marked.
         for (const auto& [depth, b] : nestedWrites) {
             if (!b->wrote)
                 continue;
-            b->stamp = ChainStamp(&b->component->GetTransform());
+            b->stamp = ChainStamp(b->transform);
             const std::size_t word = b->slot >> 6;
             if (word < dirtyBodies.size())
                 dirtyBodies[word] &= ~(std::uint64_t{1} << (b->slot & 63));

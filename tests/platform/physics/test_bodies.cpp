@@ -1,6 +1,8 @@
 // Bodies in the real Bullet world: falling, resting, driven velocities, forces,
 // kinematic moves, compounds, and objects moved by code.
 
+#include <tuple>
+
 #include "PhysicsFixture.h"
 
 namespace PhysicsTest {
@@ -117,6 +119,29 @@ TEST_F(Bodies, ChildCollidersFormOneCompound) {
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast(Ray({1, 5, 0}, {0, -1, 0}), 10, hit));
     EXPECT_EQ(hit.collider, &rc);
+}
+
+// Colliders of one kind and size share one shape: a change to one, or one going, must
+// leave the others as they were.
+TEST_F(Bodies, CollidersOfOneSizeKeepTheirShapeWhenAnotherChangesOrGoes) {
+    Ground();
+    Rigidbody& grown = Crate("Grown", {0, 0.5f, 0});
+    Rigidbody& kept = Crate("Kept", {4, 0.5f, 0});
+    Rigidbody& gone = Crate("Gone", {8, 0.5f, 0});
+    Steps(1);
+    grown.GetComponent<BoxCollider>()->SetSize({3, 3, 3});
+    Destroy(gone.GetGameObject());
+    Steps(1);
+    Rigidbody& later = Crate("Later", {12, 0.5f, 0});  // takes the same shape as `kept`
+    Steps(60);
+    for (auto [body, size, restY] : {std::tuple{&grown, 3.0f, 1.5f}, std::tuple{&kept, 1.0f, 0.5f},
+                                     std::tuple{&later, 1.0f, 0.5f}}) {
+        SCOPED_TRACE(body->GetName());
+        const Bounds b = body->GetComponent<BoxCollider>()->GetBounds();
+        EXPECT_NEAR(b.GetSize().x, size, 1e-3f);
+        EXPECT_NEAR(b.GetSize().y, size, 1e-3f);
+        EXPECT_NEAR(body->GetTransform().GetPosition().y, restY, 0.02f);
+    }
 }
 
 TEST_F(Bodies, ObjectsMovedByCodeCarryTheirColliders) {
