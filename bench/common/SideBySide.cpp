@@ -31,6 +31,7 @@ public:
                 continue;
             BenchmarkNameParts name = r.run_name;
             name.repetitions.clear();
+            name.iterations.clear();  // a fixed count is part of the printed name
             Figures& f = figures[name.str()];
             f.times.push_back(r.GetAdjustedRealTime());
             f.unit = benchmark::GetTimeUnitString(r.time_unit);
