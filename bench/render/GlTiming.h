@@ -30,7 +30,9 @@ struct Totals {
 
 // Since the last Reset.
 inline Totals totals;
-inline void Reset() { totals = {}; }
+inline void Reset() {
+    totals = {};
+}
 
 template <auto& Slot, Kind K, class F = std::remove_reference_t<decltype(Slot)>>
 struct Hook;
@@ -67,8 +69,8 @@ struct Hook<Slot, K, R (*)(A...)> {
 
 private:
     static void Done(Clock::time_point t0) {
-        totals.ns[K] += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0)
-                            .count();
+        totals.ns[K] +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
         ++totals.calls;
         real = Slot;
         Slot = &Call;

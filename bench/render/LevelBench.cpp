@@ -127,8 +127,8 @@ int RunLevel(const std::string& label, const std::string& levelFile, const Setti
         const int total = static_cast<int>(settings.seconds / kFrame);
         for (int i = 0; i < total && window->PumpEvents(); ++i) {
             host.RunFrame(kFrame);
-            const Bench::FrameSplit split = Bench::TimeFrame([&] { renderer.Render(runtime); },
-                                                             [&] { window->Present(); });
+            const Bench::FrameSplit split =
+                Bench::TimeFrame([&] { renderer.Render(runtime); }, [&] { window->Present(); });
             if (i == 0)
                 Bench::GlTiming::Install();  // every entry point has been resolved
             if (i < kWarmFrames)
@@ -144,8 +144,8 @@ int RunLevel(const std::string& label, const std::string& levelFile, const Setti
         // of the renderer alone.
         std::vector<Bench::FrameSplit> still;
         for (int i = 0; i < settings.still; ++i) {
-            still.push_back(Bench::TimeFrame([&] { renderer.Render(runtime); },
-                                             [&] { window->Present(); }));
+            still.push_back(
+                Bench::TimeFrame([&] { renderer.Render(runtime); }, [&] { window->Present(); }));
         }
         Bench::GlTiming::Remove();
         if (!still.empty()) {
@@ -156,9 +156,8 @@ int RunLevel(const std::string& label, const std::string& levelFile, const Setti
                 "%s, last moment drawn %zu times: %d draw calls, %d triangles, %d shapes, %d "
                 "culled\n  ms/frame median (p95): own %.3f (%.3f) | GL calls %.3f (%.3f) = upload "
                 "%.3f + draw %.3f + state %.3f | present+finish %.2f (%.2f) | frame %.2f (%.2f)\n",
-                label.c_str(), still.size(), s.drawCalls, s.triangles, s.instances, s.culled,
-                m.own, p.own, m.Gl(), p.Gl(), m.upload, m.draw, m.state, m.tail, p.tail, m.frame,
-                p.frame);
+                label.c_str(), still.size(), s.drawCalls, s.triangles, s.instances, s.culled, m.own,
+                p.own, m.Gl(), p.Gl(), m.upload, m.draw, m.state, m.tail, p.tail, m.frame, p.frame);
         }
         if (frames.empty()) {
             std::printf("%s: no frame drawn\n", label.c_str());
@@ -176,8 +175,8 @@ int RunLevel(const std::string& label, const std::string& levelFile, const Setti
                 "\n  ms/frame median (p95): own %.3f (%.3f) | GL calls %.3f (%.3f) = upload "
                 "%.3f + draw %.3f + state %.3f, %d calls | present+finish %.2f (%.2f) | "
                 "frame %.2f (%.2f)\n",
-                m.own, p.own, m.Gl(), p.Gl(), m.upload, m.draw, m.state, m.glCalls, m.tail,
-                p.tail, m.frame, p.frame);
+                m.own, p.own, m.Gl(), p.Gl(), m.upload, m.draw, m.state, m.glCalls, m.tail, p.tail,
+                m.frame, p.frame);
         }
         std::fflush(stdout);
     }
@@ -252,9 +251,10 @@ int main(int argc, char** argv) {
         int status = 0;
         ::waitpid(pid, &status, 0);
     }
-    std::printf("540x960 offscreen, %.0f s of bot play per level at 60 frames/s, every frame "
-                "drawn, the first %d not counted; clock pair %.0f ns per timed GL call\n",
-                settings.seconds, kWarmFrames, Bench::GlTiming::ClockPairNs());
+    std::printf(
+        "540x960 offscreen, %.0f s of bot play per level at 60 frames/s, every frame "
+        "drawn, the first %d not counted; clock pair %.0f ns per timed GL call\n",
+        settings.seconds, kWarmFrames, Bench::GlTiming::ClockPairNs());
     int failed = 0;
     const fs::path stressFile =
         fs::temp_directory_path() / ("roadguard-stress-" + std::to_string(::getpid()) + ".json");

@@ -264,9 +264,10 @@ int main(int argc, char** argv) {
         "%d culled (floor: 1 draw call, %d vertices, %d triangles)\n",
         w, h, kObjects, boxesOnly ? "boxes" : "boxes, spheres, characters", s.drawCalls,
         s.instances, s.vertices, s.triangles, s.culled, kObjects * 24, kObjects * 12);
-    std::printf("%d rounds taking turns, %d frames a side each, every frame ending in glFinish; "
-                "clock pair %.0f ns per timed GL call\n",
-                kRounds, kFrames, Bench::GlTiming::ClockPairNs());
+    std::printf(
+        "%d rounds taking turns, %d frames a side each, every frame ending in glFinish; "
+        "clock pair %.0f ns per timed GL call\n",
+        kRounds, kFrames, Bench::GlTiming::ClockPairNs());
     auto print = [](const char* name, const std::vector<Bench::FrameSplit>& frames) {
         const Bench::SplitSummary sum = Bench::Summarise(frames);
         const Bench::FrameSplit &m = sum.median, &p = sum.p95;

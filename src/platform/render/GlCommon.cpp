@@ -58,6 +58,8 @@ Texture Upload(SDL_Surface* surface, bool repeat) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  packed.data());
     SDL_FreeSurface(rgba);
+    if (!repeat)
+        t.pixels = std::make_shared<const std::vector<std::uint8_t>>(std::move(packed));
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

@@ -48,6 +48,9 @@ struct Texture {
     unsigned id = 0;
     int width = 0;
     int height = 0;
+    // RGBA rows, top down, of a texture that stops at its edges (UI sprites, labels),
+    // kept for the UI's atlas; none for tiled textures.
+    std::shared_ptr<const std::vector<std::uint8_t>> pixels;
 };
 
 // Textures read from PNG files, by assets-relative path. A file that cannot be

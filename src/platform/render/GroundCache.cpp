@@ -15,7 +15,8 @@ void GroundCache::BeginFrame() {
     ++frame_;
     if (frame_ % kForgetFrames != 0)
         return;
-    std::erase_if(entries_, [this](const auto& e) { return frame_ - e.second.seen > kForgetFrames; });
+    std::erase_if(entries_,
+                  [this](const auto& e) { return frame_ - e.second.seen > kForgetFrames; });
 }
 
 std::optional<float> GroundCache::HeightBelow(const void* key, Vector3 at, const Probe& probe) {

@@ -41,31 +41,31 @@ Vector3 Apply(const Vector3 (&a)[3], Vector3 v) {
 // The device-coordinate rectangle of the box of half extents `h` under `toClip`:
 // its eight corners, projected (in clip space a corner is the centre plus or minus
 // each scaled axis). False when a corner is behind the eye or past the near or
-// far plane.
+// far plane. The corners go through each step together, eight lanes wide, so the
+// compiler keeps them in vector registers.
 bool BoxRect(const Matrix4& toClip, Vector3 h, float& x0, float& y0, float& x1, float& y1) {
-    float axis[3][4], centre[4];
+    constexpr int kCorners = 8;
+    float c[4][kCorners];  // clip coordinates, by row then corner
     for (int r = 0; r < 4; ++r) {
-        axis[0][r] = toClip.At(r, 0) * h.x;
-        axis[1][r] = toClip.At(r, 1) * h.y;
-        axis[2][r] = toClip.At(r, 2) * h.z;
-        centre[r] = toClip.At(r, 3);
+        const float a0 = toClip.At(r, 0) * h.x, a1 = toClip.At(r, 1) * h.y,
+                    a2 = toClip.At(r, 2) * h.z, centre = toClip.At(r, 3);
+        for (int k = 0; k < kCorners; ++k) {
+            c[r][k] = centre + ((k & 1) ? a0 : -a0) + ((k & 2) ? a1 : -a1) + ((k & 4) ? a2 : -a2);
+        }
     }
+    bool outside = false;
+    for (int k = 0; k < kCorners; ++k)
+        outside |= c[3][k] <= 0 || c[2][k] < -c[3][k] || c[2][k] > c[3][k];
+    if (outside)
+        return false;
     x0 = y0 = 1;
     x1 = y1 = -1;
-    for (int corner = 0; corner < 8; ++corner) {
-        float c[4];
-        for (int r = 0; r < 4; ++r) {
-            c[r] = centre[r] + ((corner & 1) ? axis[0][r] : -axis[0][r]) +
-                   ((corner & 2) ? axis[1][r] : -axis[1][r]) +
-                   ((corner & 4) ? axis[2][r] : -axis[2][r]);
-        }
-        if (c[3] <= 0 || c[2] < -c[3] || c[2] > c[3])
-            return false;
-        const float inv = 1 / c[3];
-        x0 = std::min(x0, c[0] * inv);
-        x1 = std::max(x1, c[0] * inv);
-        y0 = std::min(y0, c[1] * inv);
-        y1 = std::max(y1, c[1] * inv);
+    for (int k = 0; k < kCorners; ++k) {
+        const float inv = 1 / c[3][k];
+        x0 = std::min(x0, c[0][k] * inv);
+        x1 = std::max(x1, c[0][k] * inv);
+        y0 = std::min(y0, c[1][k] * inv);
+        y1 = std::max(y1, c[1][k] * inv);
     }
     return true;
 }

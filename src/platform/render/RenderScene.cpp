@@ -91,8 +91,31 @@ int LabelPixels(float onScreen) {
     return kSteps[std::size(kSteps) - 1];  // nearer than that, it is magnified
 }
 
+// The world pose of `t` as GetPosition, GetRotation and GetLossyScale give it, in one walk
+// up its parents instead of three, each step in the order those take.
 Matrix4 WorldMatrix(const Transform& t) {
-    return Matrix4::TRS(t.GetPosition(), t.GetRotation(), t.GetLossyScale());
+    constexpr int kDeepest = 16;
+    const Transform* chain[kDeepest];
+    int n = 0;
+    for (const Transform* p = &t; p; p = p->GetParent()) {
+        if (n == kDeepest)
+            return Matrix4::TRS(t.GetPosition(), t.GetRotation(), t.GetLossyScale());
+        chain[n++] = p;
+    }
+    // Rotation and scale compose from the root down, the position from the object up.
+    Quaternion rotation = chain[n - 1]->GetLocalRotation();
+    Vector3 scale = chain[n - 1]->GetLocalScale();
+    for (int i = n - 2; i >= 0; --i) {
+        rotation = rotation * chain[i]->GetLocalRotation();
+        scale = Vector3::Scale(scale, chain[i]->GetLocalScale());
+    }
+    Vector3 position = t.GetLocalPosition();
+    for (int i = 1; i < n; ++i) {
+        const Transform& p = *chain[i];
+        position = p.GetLocalPosition() +
+                   p.GetLocalRotation() * Vector3::Scale(p.GetLocalScale(), position);
+    }
+    return Matrix4::TRS(position, rotation, scale);
 }
 
 FrameView MakeView(const Camera& camera, int screenHeight) {
@@ -245,6 +268,10 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
                                 {look.bodyWidth, height, look.bodyWidth}},
                      centre, half);
             radius = half.Magnitude() + look.fullArmLength;
+            if (!SphereVisible(view.planes, centre, radius)) {
+                ++stats.culled;
+                continue;  // its parts need not be posed
+            }
         }
         rig->GetPartModels(skeletonMatrix, models, present);
         if (!rig->IsAnimated()) {
@@ -263,10 +290,10 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
             centre = (lo + hi) * 0.5f;
             half = (hi - lo) * 0.5f + Vector3::One() * (look.bodyWidth * 0.5f);
             radius = (hi - lo).Magnitude() * 0.5f + reach;
-        }
-        if (!SphereVisible(view.planes, centre, radius)) {
-            ++stats.culled;
-            continue;
+            if (!SphereVisible(view.planes, centre, radius)) {
+                ++stats.culled;
+                continue;
+            }
         }
         const Color tint = rig->GetTint();
         const bool opaque = tint.a >= 0.999f;

@@ -26,12 +26,13 @@ void Renderer::Impl::CollectUi(Runtime& runtime) {
             const bool radial = item.image->GetFillMethod() == Image::FillMethod::Radial360;
             if (radial && f.sweepDegrees == 0)
                 continue;
-            const unsigned tex = textures->Get(item.image->GetSprite().path, false).id;
+            const GlCommon::Texture& tex = textures->Get(item.image->GetSprite().path, false);
             ui.push_back({{f.rect.x, f.rect.y, f.rect.width, f.rect.height},
                           {f.uv.x, f.uv.y, f.uv.x + f.uv.width, f.uv.y + f.uv.height},
                           {c.r, c.g, c.b, c.a},
                           {f.startDegrees, f.sweepDegrees, radial ? 1.0f : 0.0f, 0},
-                          tex});
+                          tex.id,
+                          &tex});
         } else if (item.text) {
             const Rect& r = item.screenRect;
             const float rect[4] = {r.x, r.y, r.width, r.height};
@@ -69,11 +70,16 @@ void Renderer::Impl::AddText(const Text& source, float pixelSize, const float re
                           {0, 0, 1, 1},
                           {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a},
                           {0, 360, 0, 0},
-                          o.id});
+                          o.id,
+                          &o});
         }
     }
-    ui.push_back(
-        {{x, y, w, h}, {0, 0, 1, 1}, {color.r, color.g, color.b, color.a}, {0, 360, 0, 0}, t.id});
+    ui.push_back({{x, y, w, h},
+                  {0, 0, 1, 1},
+                  {color.r, color.g, color.b, color.a},
+                  {0, 360, 0, 0},
+                  t.id,
+                  &t});
 }
 
 void Renderer::Impl::DrawUi() {
@@ -93,11 +99,26 @@ void Renderer::Impl::DrawUi() {
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, quadInstanceBuffer);
     constexpr std::size_t kFloats = 16;
-    std::vector<float> data;
-    data.reserve(ui.size() * kFloats);
+    std::vector<float>& data = uiData;
+    data.clear();
+    uiAtlas->BeginFrame();
     for (UiQuad& q : ui) {
-        if (!q.texture)
+        // Into the atlas, so the canvas draws in one call; a picture that does not fit
+        // keeps its own texture.
+        std::optional<AtlasRegion> region;
+        if (q.source && q.source->pixels)
+            region = uiAtlas->Place(q.source->pixels, q.source->width, q.source->height);
+        else if (!q.texture || q.texture == textures->White().id)
+            region = uiAtlas->White();
+        if (region) {
+            q.uv[0] = region->U(q.uv[0]);
+            q.uv[1] = region->V(q.uv[1]);
+            q.uv[2] = region->U(q.uv[2]);
+            q.uv[3] = region->V(q.uv[3]);
+            q.texture = uiAtlas->GetId();
+        } else if (!q.texture) {
             q.texture = textures->White().id;
+        }
         data.insert(data.end(), q.rect, q.rect + 4);
         data.insert(data.end(), q.uv, q.uv + 4);
         data.insert(data.end(), q.color, q.color + 4);

@@ -35,6 +35,7 @@ Renderer::Impl::~Impl() {
     }
     text.reset();
     textures.reset();
+    uiAtlas.reset();
     glDeleteBuffers(1, &instanceBuffer);
     glDeleteBuffers(1, &quadVbo);
     glDeleteBuffers(1, &quadInstanceBuffer);
@@ -137,6 +138,7 @@ bool Renderer::Impl::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
     textures = std::make_unique<GlCommon::TextureCache>(assetsRoot);
+    uiAtlas = std::make_unique<UiAtlas>();
     scratch = std::make_unique<SceneScratch>();
     // x right, y up, facing -z; the texture's top row at the top.
     auto quad = std::make_shared<Mesh>();

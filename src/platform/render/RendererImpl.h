@@ -15,6 +15,7 @@
 #include "platform/render/ImpostorBatch.h"
 #include "platform/render/GlCommon.h"
 #include "platform/render/GroundCache.h"
+#include "platform/render/UiAtlas.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UIEventSystem.h"
 
@@ -50,6 +51,7 @@ struct UiQuad {
     float color[4];
     float radial[4];  // start degrees, sweep degrees, 1 when radial, 0
     unsigned texture = 0;
+    const GlCommon::Texture* source = nullptr;  // its pixels go into the UI atlas
 };
 
 // The bars beside the game where the window is wider than the game's viewport: the
@@ -90,8 +92,10 @@ struct Renderer::Impl {
     std::shared_ptr<const Mesh> textQuad;
 
     std::unique_ptr<SceneScratch> scratch;
-    std::vector<UiDrawItem> uiItems;  // the UI's draw list, kept for its capacity
-    std::vector<UiQuad> ui;           // this frame's UI, in drawing order
+    std::vector<UiDrawItem> uiItems;   // the UI's draw list, kept for its capacity
+    std::vector<UiQuad> ui;            // this frame's UI, in drawing order
+    std::unique_ptr<UiAtlas> uiAtlas;  // the UI's pictures in one texture
+    std::vector<float> uiData;         // the UI's instances, as uploaded
 
     ~Impl();
     bool Init();
