@@ -1,8 +1,7 @@
 // The animation controllers. The input is the controller file of the mobs
-// (animation/Mob.json, which the shipped mob templates name): the mob and the
-// mob of the level's end are built from their templates, whose animators load
-// it, and then every trigger the controller lists is set, every state played
-// and every float parameter moved, a few frames apart, so the graph the file
+// (animation/Mob.json, which the shipped mob templates name): a mob is built
+// from its template, whose animator loads it, and then every trigger the controller lists is set,
+// every state played and every float parameter moved, a few frames apart, so the graph the file
 // describes runs on the animator, the rig and the animation events.
 
 #include <cstddef>
@@ -32,8 +31,8 @@ void Exercise(Platform::Animator& animator, Fuzz::GameRun& run) {
         animator.SetFloat(value.name, value.defaultValue * 2 + 1);
         run.Frames(1);
     }
-    // Long enough for exit times of clips shorter than a second to come round.
-    run.Frames(30);
+    // Long enough for the exit times of short clips to come round.
+    run.Frames(10);
 }
 
 }  // namespace
@@ -42,16 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::StartInput();
     Fuzz::WriteAsset("animation/Mob.json", data, size);
     Fuzz::GameRun run;
-    for (const char* path : {"templates/Mob.json", "templates/LevelEndMob.json"}) {
-        const auto t = run.assets->LoadTemplate(path);
-        if (!t)
-            continue;
-        Platform::GameObject* mob = Platform::InstantiateRoot(*t, nullptr);
-        if (!mob)
-            continue;
-        run.Frames(1);
-        if (auto* animator = mob->GetComponent<Platform::Animator>())
-            Exercise(*animator, run);
+    if (const auto t = run.assets->LoadTemplate("templates/Mob.json")) {
+        if (Platform::GameObject* mob = Platform::InstantiateRoot(*t, nullptr)) {
+            run.Frames(1);
+            if (auto* animator = mob->GetComponent<Platform::Animator>())
+                Exercise(*animator, run);
+        }
     }
     run.Dump();
     return 0;

@@ -1,16 +1,20 @@
 #include "FuzzHarness.h"
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "app/Registration.h"
 #include "core/GameManager.h"
 #include "core/LevelHandler.h"
 #include "platform/animation/AnimationSystem.h"
+#include "platform/data/Json.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/data/Snapshot.h"
 #include "platform/device/Analytics.h"
@@ -31,6 +35,46 @@ namespace Fuzz {
 
 namespace {
 
+// Every physics world sets up pools of a few megabytes in Bullet. Under the address
+// sanitizer each such block is fresh pages, zeroed by the kernel, every time, which
+// took about half of each run; the harness keeps Bullet's large blocks for the next
+// world. Bullet's own memory only: the game's allocations stay with the sanitizer.
+constexpr std::size_t kLargeBlock = 64 * 1024;
+
+struct LargeBlocks {
+    std::unordered_map<void*, std::size_t> sizes;  // every large block, in use or free
+    std::multimap<std::size_t, void*> free;
+};
+
+// Never destroyed: the blocks stay reachable to the leak check at exit.
+LargeBlocks& Blocks() {
+    static auto* blocks = new LargeBlocks;
+    return *blocks;
+}
+
+void* BulletAlloc(std::size_t size) {
+    if (size < kLargeBlock)
+        return std::malloc(size);
+    LargeBlocks& b = Blocks();
+    if (const auto it = b.free.find(size); it != b.free.end()) {
+        void* block = it->second;
+        b.free.erase(it);
+        return block;
+    }
+    void* block = std::malloc(size);
+    b.sizes.emplace(block, size);
+    return block;
+}
+
+void BulletFree(void* block) {
+    LargeBlocks& b = Blocks();
+    if (const auto it = b.sizes.find(block); it != b.sizes.end()) {
+        b.free.emplace(it->second, block);
+        return;
+    }
+    std::free(block);
+}
+
 fs::path MakeCopy() {
     // One copy per process: libFuzzer's -jobs and -fork run several at once.
     const fs::path dir =
@@ -47,6 +91,7 @@ fs::path MakeCopy() {
     if (auto logger = spdlog::get("roadguard"))
         logger->set_level(spdlog::level::off);
     App::RegisterAllTypes();
+    btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
     return dir;
 }
 
@@ -78,9 +123,10 @@ void StartInput() {
     Game::Scripts::Core::GameManager::IsLevelEnd = false;
     LevelHandler::SetTestLevelOverride({});
     // The settings and their sections (physics, tweens) as the shipped project.json has them.
-    Platform::AssetLibrary shipped(ROADGUARD_ASSETS_DIR);
-    shipped.SetQuiet(true);
-    shipped.LoadProjectSettings();
+    static const Platform::Json shipped =
+        Platform::Json::parse(std::ifstream(fs::path(ROADGUARD_ASSETS_DIR) / "project.json"));
+    Platform::LoadErrors errors;
+    Platform::ProjectSettings::Current().Load(shipped, "project.json", errors);
 }
 
 GameRun::GameRun() : runtime(std::make_unique<Platform::Runtime>()) {
