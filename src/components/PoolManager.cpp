@@ -28,8 +28,11 @@ struct FieldCodec<PoolManager::Pool> {
                 FieldCodec<TemplateRef<PoolObject>>::Read(out.objectTemplate, value, ctx);
             } else if (key == "poolSize") {
                 FieldCodec<int>::Read(out.poolSize, value, ctx);
-                if (value.is_number_integer() && out.poolSize <= 0) {
-                    ctx.Error("poolSize must be at least 1, found " + std::to_string(out.poolSize));
+                if (value.is_number_integer() &&
+                    (out.poolSize < 1 || out.poolSize > ::PoolManager::kMaxPoolSize)) {
+                    ctx.Error("poolSize must be from 1 to " +
+                              std::to_string(::PoolManager::kMaxPoolSize) + ", found " +
+                              std::to_string(out.poolSize));
                     out.poolSize = 0;
                 }
             } else if (key == "pooledObjects") {

@@ -10,7 +10,9 @@
 // its last taker is done with it.
 //
 // Data rules (load errors): every pool names an objectTemplate whose root
-// carries a PoolObject, and a positive poolSize. A pool with an error is left
+// carries a PoolObject, and a poolSize from 1 to kMaxPoolSize (the clones are all
+// made in one start hook: a larger count would stall the level's load, or take
+// all memory with it). A pool with an error is left
 // out (it makes and hands out nothing); the other pools of the list are kept,
 // in their places. A clone that other code destroys (against the rule) is passed
 // over. GetObject before the start hook fills the pools first, so the order
@@ -34,6 +36,8 @@ class TypeBuilder;
 
 class PoolManager : public Singleton<PoolManager> {
 public:
+    static constexpr int kMaxPoolSize = 1000;
+
     struct Pool {
         std::deque<Platform::Ref<PoolObject>> pooledObjects;  // front = next handed out
         Platform::TemplateRef<PoolObject> objectTemplate;

@@ -140,15 +140,15 @@ TEST_F(PoolManagerTest, BrokenPoolsAreLoadErrorsAndMakeNoClones) {
         {{"objectTemplate", "templates/plain.json"}, {"poolSize", 2}},
         {{"objectTemplate", "templates/Bullet.json"}},
         {{"objectTemplate", "templates/Bullet.json"}, {"poolSize", 1}, {"pooledObjects", {}}},
+        {{"objectTemplate", "templates/Bullet.json"}, {"poolSize", 2147483647}},
         {{"objectTemplate", "templates/Bullet.json"}, {"poolSize", 2}},
     }));
     const std::string errors = Errors();
     for (const char* expected : {
              "templates/pools.json: /components/0 \"PoolManager\"/pools/0/poolSize: poolSize must "
-             "be at least 1, "
-             "found 0",
-             "/components/0 \"PoolManager\"/pools/1/poolSize: poolSize must be at least 1, found "
-             "-2",
+             "be from 1 to 1000, found 0",
+             "/components/0 \"PoolManager\"/pools/1/poolSize: poolSize must be from 1 to 1000, "
+             "found -2",
              "/components/0 \"PoolManager\"/pools/2: a pool needs an objectTemplate",
              "/components/0 \"PoolManager\"/pools/3/objectTemplate: the root of template "
              "'templates/plain.json' "
@@ -156,11 +156,14 @@ TEST_F(PoolManagerTest, BrokenPoolsAreLoadErrorsAndMakeNoClones) {
              "/components/0 \"PoolManager\"/pools/4: a pool needs a poolSize",
              "/components/0 \"PoolManager\"/pools/5/pooledObjects: pooledObjects is made by the "
              "pool",
+             // A count that would stall the start hook making clones.
+             "/components/0 \"PoolManager\"/pools/6/poolSize: poolSize must be from 1 to 1000, "
+             "found 2147483647",
          }) {
         EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\nin:\n" << errors;
     }
     // Each pool in error is left out; the last one, which is whole, makes its clones.
-    ASSERT_EQ(manager.GetPools().size(), 7u) << "the pools keep their places";
+    ASSERT_EQ(manager.GetPools().size(), 8u) << "the pools keep their places";
     EXPECT_EQ(manager.GetTransform().GetChildCount(), 2u);
     EXPECT_EQ(HandOut<BulletPoolObject>(manager, 3), (Names{"Bullet 0", "Bullet 1", "Bullet 0"}));
 }

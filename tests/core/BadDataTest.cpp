@@ -135,6 +135,9 @@ const BadFile kCorpus[] = {
     {"level-particles-out-of-range", R, kLevel,
      "levels/Level1.json: /children/10 \"Sparks\"/components/0 \"ParticleSystem\"/maxParticles: "
      "expected an integer from 0 to 100000, found the number 5000000"},
+    {"template-pool-too-large", R, "templates/Pools.json",
+     "templates/Pools.json: /components/0 \"PoolManager\"/pools/0/poolSize: poolSize must be "
+     "from 1 to 1000, found 2147483647"},
     {"prize-requirements-out-of-range", R, "ui/PrizeRules.json",
      "ui/PrizeRules.json: /components/0 \"PrizeRule\"/rules/2/requiredPassCount: expected an "
      "integer from 1 to 100000, found the number 2147483647"},
