@@ -119,12 +119,15 @@ std::optional<InputLine> ParseFrame(const Json& j, double time, std::string& err
         error = std::move(problem);
         return std::nullopt;
     }
-    // The window never steps more than a tenth of a second; --dt allows up to 1.
-    if (dt <= 0 || dt > 1) {
+    // The window never steps more than a tenth of a second; --dt allows up to 1. The
+    // step is kept as a float: a dt too small for one would be a frame of no time,
+    // which a recording of the replay could not write back.
+    const auto step = static_cast<float>(dt);
+    if (dt <= 0 || dt > 1 || step <= 0) {
         error = "\"dt\" must be more than 0 and at most 1 (seconds)";
         return std::nullopt;
     }
-    return FrameLine{time, static_cast<float>(dt)};
+    return FrameLine{time, step};
 }
 
 std::optional<InputLine> ParseResize(const Json& j, double time, std::string& error) {

@@ -61,6 +61,8 @@ TEST(InputLinesTest, BadLinesSayWhatIsWrong) {
         {R"({"t": 1, "type": "frame"})", "missing \"dt\""},
         {R"({"t": 1, "type": "frame", "dt": 0})", "\"dt\" must be more than 0 and at most 1"},
         {R"({"t": 1, "type": "frame", "dt": 1.5})", "\"dt\" must be more than 0"},
+        // Above 0, but 0 as the frame's float step.
+        {R"({"t":0,"type":"frame","dt":1e-50})", "\"dt\" must be more than 0"},
         {R"({"t": 1, "type": "resize", "width": 700})", "missing \"height\""},
         {R"({"t": 1, "type": "resize", "width": 0, "height": 5})",
          "\"width\" must be a whole number of pixels from 1 to 16384"},
