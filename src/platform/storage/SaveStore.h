@@ -3,13 +3,14 @@
 // keys and 32-bit integers (WAL journal, every write its own committed
 // transaction), and installs it as the Runtime's KeyValueStore.
 //
-// A save that is corrupt or unreadable is moved aside (renamed with a
+// A save whose contents are damaged is moved aside (renamed with a
 // ".corrupt-<time>" suffix, never deleted), logged, and replaced by a fresh
 // one, so the game goes on with defaults. If no file can be used at all the
 // store runs from memory for this run and says so in the log. A save the
-// user may read but not write (a read-only file or folder) is the player's
-// progress, not damage: it is read into memory, left as it is, and the log
-// says once that this run's progress will not be kept.
+// system will not let us write (a read-only file or folder, a full disk, an
+// I/O error) is the player's progress, not damage: it is read into memory if
+// it can be, left as it is, and the log says once that this run's progress
+// will not be kept.
 
 #include <filesystem>
 #include <memory>

@@ -41,16 +41,15 @@ struct StmtFinalize {
 using DbHandle = std::unique_ptr<sqlite3, DbClose>;
 using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
 
-// Failures at open that say the file itself is unusable, so moving it aside
-// helps. Busy, locked, out of memory or disk full say nothing about the file.
-bool IsUnusableFile(int rc) {
+// Failures at open that say the file's contents are damaged, so moving it aside
+// helps. The rest (an I/O error, a disk that is full, no permission, busy, locked,
+// out of memory) are the system's: the file may be whole, and the next start may
+// read it, so it is never moved for them. A full disk fails as an I/O error when
+// the journal's index cannot be made.
+bool IsDamagedFile(int rc) {
     switch (rc & 0xff) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-        case SQLITE_IOERR:
-        case SQLITE_CANTOPEN:
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
         case SQLITE_ERROR:  // our fixed statements fail only on a foreign schema
             return true;
         default:
@@ -169,15 +168,16 @@ void SqliteKeyValueStore::Open() {
     int rc = TryOpen(why);
     if (rc == SQLITE_OK)
         return;
-    if (existed && IsReadableButNotWritable(path_) && LoadReadOnly()) {
-        Log::Warning("the save '{}' cannot be written ({}); playing on from it, but this run's "
-                     "progress will not be kept",
-                     path_.string(), why);
+    if (existed && (!IsDamagedFile(rc) || IsReadableButNotWritable(path_)) && LoadReadOnly()) {
+        Log::Warning(
+            "the save '{}' cannot be written ({}); playing on from it, but this run's "
+            "progress will not be kept",
+            path_.string(), why);
         return;
     }
     // Only a regular file is ever moved aside: a directory or a device at the
     // path is the user's, not a save.
-    if (!existed || !IsUnusableFile(rc))
+    if (!existed || !IsDamagedFile(rc))
         return FallBackToMemory(why);
     if (!MoveAside(why))
         return FallBackToMemory("the unusable file could not be moved aside");

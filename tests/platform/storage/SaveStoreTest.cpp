@@ -2,6 +2,8 @@
 // of damaged files and its default location.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -290,6 +292,47 @@ TEST_F(SaveStoreTest, ASaveThatCannotBeWrittenIsReadAndKeptAsItIs) {
         << "10: cannot drop root, 11: values not read, 12: not kept in memory, 13: not one warning";
     EXPECT_TRUE(AsideFiles(save).empty());
     EXPECT_EQ(Platform::OpenSaveStore(save)->GetInt("levels", 0), 3) << "the file is unchanged";
+}
+
+// A disk that is full fails the open with an I/O error (the journal's index
+// cannot be made); the save is whole and is played on from, neither moved aside
+// nor changed. A child process limits the size of the files it may write, which
+// fails the same way without filling a disk.
+TEST_F(SaveStoreTest, ASaveOnAFullDiskIsReadAndKeptAsItIs) {
+    {
+        const auto store = Platform::OpenSaveStore(save);
+        store->SetInt("levels", 7);
+        store->SetInt("priozes_2", 1);
+    }
+    const std::string before = ReadFile(save);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        const rlimit small{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+            _exit(10);
+        const LogLines log;
+        const auto store = Platform::OpenSaveStore(save);
+        if (store->GetInt("levels", 0) != 7 || store->GetInt("priozes_2", 0) != 1)
+            _exit(11);
+        store->SetInt("levels", 8);
+        if (store->GetInt("levels", 0) != 8)
+            _exit(12);
+        if (log.lines.size() != 1 || !log.AnyMentions("will not be kept") ||
+            !log.AnyMentions(save.string()))
+            _exit(13);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: no file size limit, 11: values not read, 12: not kept in memory, 13: not one "
+           "warning naming the save";
+    EXPECT_TRUE(AsideFiles(save).empty()) << "a whole save is never moved aside";
+    EXPECT_TRUE(ReadFile(save) == before) << "the file is unchanged";
+    EXPECT_EQ(Platform::OpenSaveStore(save)->GetInt("levels", 0), 7) << "once there is room";
 }
 
 TEST_F(SaveStoreTest, InstalledStoreIsTheRuntimesKeyValueStore) {
