@@ -121,6 +121,7 @@ struct ListenerCache {
     std::size_t count = 0;
     ObjectId last;
     std::uint64_t added = 0;  // GameObject::GetComponentsAdded() when last checked
+    std::uint64_t who = 0;    // bit per component (of the first 64) with any event hook
     std::uint8_t mask = 0;    // bit per EventType
 };
 

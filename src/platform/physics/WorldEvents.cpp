@@ -19,19 +19,26 @@ constexpr std::uint8_t Bit(EventType t) {
     return static_cast<std::uint8_t>(1u << static_cast<int>(t));
 }
 
-std::uint8_t ScanListeners(const GameObject& o) {
+// The object's event hooks by type, and (in `who`) which of its first 64 components
+// have any.
+std::uint8_t ScanListeners(const GameObject& o, std::uint64_t& who) {
     std::uint8_t mask = 0;
+    who = 0;
     const auto& components = o.GetComponents();
     for (std::size_t i = 1; i < components.size(); ++i) {
         const Component& c = *components[i];
+        std::uint8_t own = 0;
         if (PhysicsAccess::ListensToTriggerExit(c))
-            mask |= Bit(EventType::TriggerExit);
+            own |= Bit(EventType::TriggerExit);
         if (PhysicsAccess::ListensToTriggerEnter(c))
-            mask |= Bit(EventType::TriggerEnter);
+            own |= Bit(EventType::TriggerEnter);
         if (PhysicsAccess::ListensToCollisionEnter(c))
-            mask |= Bit(EventType::CollisionEnter);
+            own |= Bit(EventType::CollisionEnter);
         if (PhysicsAccess::ListensToCollisionStay(c))
-            mask |= Bit(EventType::CollisionStay);
+            own |= Bit(EventType::CollisionStay);
+        if (own && i < 64)
+            who |= std::uint64_t{1} << i;
+        mask |= own;
     }
     return mask;
 }
@@ -47,7 +54,10 @@ std::uint8_t MaskOf(ListenerCache& cache, const GameObject* o) {
     const auto& components = o->GetComponents();
     const ObjectId last = components.back()->GetId();
     if (cache.object != o || cache.count != components.size() || !(cache.last == last)) {
-        cache = {o, components.size(), last, added, ScanListeners(*o)};
+        cache.object = o;
+        cache.count = components.size();
+        cache.last = last;
+        cache.mask = ScanListeners(*o, cache.who);
     }
     cache.added = added;
     return cache.mask;
@@ -340,7 +350,18 @@ void WorldImpl::DeliverEvents() {
             GameObject* target = self->objects[t];
             if (!target || !(MaskOf(self->listeners[t], target) & Bit(e.type)))
                 continue;
+            // Components that had no event hook when the list was last looked at never get
+            // one: they are passed over unread while the list is that one (a component a
+            // handler adds lies past it and is read).
+            const ListenerCache& looked = self->listeners[t];
+            const std::size_t known =
+                looked.object == target && looked.count == target->GetComponents().size()
+                    ? std::min<std::size_t>(looked.count, 64)
+                    : 0;
+            const std::uint64_t who = looked.who;
             for (std::size_t i = 1; i < target->GetComponents().size(); ++i) {
+                if (i < known && !((who >> i) & 1))
+                    continue;
                 Component& c = *target->GetComponents()[i];
                 if (!listens(c, e.type))
                     continue;
