@@ -86,33 +86,130 @@ struct AllHits final : btCollisionWorld::RayResultCallback {
     std::vector<Hit> hits;
 };
 
-struct SphereOverlap final : btCollisionWorld::ContactResultCallback {
-    SphereOverlap(const btCollisionObject& q, LayerMask m, bool t, bool f)
-        : query(&q), mask(m), triggers(t), firstOnly(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return !(firstOnly && !found.empty()) && ObjectMayHit(proxy, mask, triggers);
+// Whether a sphere (world centre `p`, radius `r`) overlaps a shape placed at `t`, with
+// Bullet's own geometry: a box is its inner box grown by its margin (rounded corners), a
+// capsule its segment grown by its radius. Touching counts. An answer for the shapes our
+// colliders make, worked out directly instead of by Bullet's general convex distance
+// routine; -1 for any other shape, which Bullet's test then decides.
+int SphereMeetsShape(const btVector3& p, btScalar r, const btCollisionShape& shape,
+                     const btTransform& t) {
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar reach = r + static_cast<const btSphereShape&>(shape).getRadius();
+            return (p - t.getOrigin()).length2() <= reach * reach ? 1 : 0;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto& box = static_cast<const btBoxShape&>(shape);
+            const btVector3 local = t.invXform(p);
+            const btVector3& half = box.getHalfExtentsWithoutMargin();
+            btScalar d2 = 0;
+            for (int i = 0; i < 3; ++i) {
+                const btScalar out = btFabs(local[i]) - half[i];
+                if (out > 0)
+                    d2 += out * out;
+            }
+            const btScalar reach = r + box.getMargin();
+            return d2 <= reach * reach ? 1 : 0;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            btVector3 local = t.invXform(p);
+            const int axis = capsule.getUpAxis();
+            const btScalar h = capsule.getHalfHeight();
+            local[axis] = btFabs(local[axis]) > h ? btFabs(local[axis]) - h : 0;
+            const btScalar reach = r + capsule.getRadius();
+            return local.length2() <= reach * reach ? 1 : 0;
+        }
+        default:
+            return -1;
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
-                             int index0, const btCollisionObjectWrapper* w1, int,
-                             int index1) override {
-        if (cp.getDistance() > 0)
-            return 0;
-        const bool queryIsFirst = w0->getCollisionObject() == query;
-        const btCollisionObject* other =
-            queryIsFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-        ColliderState* c = WorldImpl::ColliderOf(other, queryIsFirst ? index1 : index0);
+}
+
+// The colliders a sphere query finds, in the order Bullet's contact test would list them:
+// objects as the broadphase meets them, a compound's children in child order.
+struct SphereQuery final : btBroadphaseAabbCallback {
+    SphereQuery(WorldImpl& w, const btVector3& c, btScalar r, LayerMask m, bool t, bool f)
+        : world(&w), center(c), radius(r), mask(m), triggers(t), firstOnly(f) {}
+
+    // Bullet's tree walk goes on whatever this returns: `done` ends the work.
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (done || !ObjectMayHit(proxy, mask, triggers))
+            return true;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            // With a tree of its children Bullet meets them in the tree's order.
+            if (compound->getDynamicAabbTree())
+                return Fallback(o);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                const int meets =
+                    SphereMeetsShape(center, radius, *compound->getChildShape(i),
+                                     o->getWorldTransform() * compound->getChildTransform(i));
+                if (meets < 0)
+                    return Fallback(o);
+                if (meets > 0 && !Add(WorldImpl::ColliderOf(o, i)))
+                    return false;
+            }
+            return true;
+        }
+        const int meets = SphereMeetsShape(center, radius, *shape, o->getWorldTransform());
+        if (meets < 0)
+            return Fallback(o);
+        return meets == 0 || Add(WorldImpl::ColliderOf(o, -1));
+    }
+
+    // False once the first is found and it was all that was asked for.
+    bool Add(ColliderState* c) {
         if (!Accepts(c, mask, triggers))
-            return 0;
+            return true;
         if (std::find(found.begin(), found.end(), c) == found.end())
             found.push_back(c);
-        return 0;
+        done = firstOnly;
+        return !done;
     }
-    const btCollisionObject* query;
+
+    // Bullet's own test of the sphere against one object.
+    bool Fallback(const btCollisionObject* other);
+
+    WorldImpl* world;
+    btVector3 center;
+    btScalar radius;
     LayerMask mask;
     bool triggers;
     bool firstOnly;
+    bool done = false;
     std::vector<ColliderState*> found;
 };
+
+// The contacts Bullet finds between the sphere and one object, overlapping ones only.
+struct PairContacts final : btCollisionWorld::ContactResultCallback {
+    PairContacts(SphereQuery& q, const btCollisionObject& p) : query(&q), probe(&p) {}
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                             int index0, const btCollisionObjectWrapper* w1, int,
+                             int index1) override {
+        if (cp.getDistance() > 0 || stop)
+            return 0;
+        const bool probeIsFirst = w0->getCollisionObject() == probe;
+        const btCollisionObject* other =
+            probeIsFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        stop = !query->Add(WorldImpl::ColliderOf(other, probeIsFirst ? index1 : index0));
+        return 0;
+    }
+    SphereQuery* query;
+    const btCollisionObject* probe;
+    bool stop = false;
+};
+
+bool SphereQuery::Fallback(const btCollisionObject* other) {
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
+    PairContacts contacts(*this, probe);
+    world->world.contactPairTest(&probe, const_cast<btCollisionObject*>(other), contacts);
+    return !contacts.stop;
+}
 
 std::vector<ColliderState*> Overlap(Vector3 center, float radius, LayerMask mask,
                                     QueryTriggerInteraction q, bool firstOnly) {
@@ -121,13 +218,11 @@ std::vector<ColliderState*> Overlap(Vector3 center, float radius, LayerMask mask
         return {};
     WorldImpl& w = pw->GetImpl();
     w.AddPendingBodies();
-    btSphereShape sphere(std::max(radius, 1e-4f));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    SphereOverlap callback(probe, mask, WantTriggers(w, q), firstOnly);
-    w.world.contactTest(&probe, callback);
-    return std::move(callback.found);
+    const btScalar r = std::max(radius, 1e-4f);
+    const btVector3 c = ToBt(center), extent(r, r, r);
+    SphereQuery query(w, c, r, mask, WantTriggers(w, q), firstOnly);
+    w.world.getBroadphase()->aabbTest(c - extent, c + extent, query);
+    return std::move(query.found);
 }
 
 }  // namespace

@@ -23,6 +23,80 @@ TEST_F(Queries, ASphereOverlapFindsTheGroundOnlyOnItsMask) {
     EXPECT_EQ(&found[0]->GetGameObject(), &ground);
 }
 
+// The sphere test's geometry, shape by shape: a box has rounded corners (its inner box
+// grown by its 0.04 margin), rotations count, each compound child has its own layer.
+TEST_F(Queries, ASphereMeetsEachShapeAsItsGeometrySays) {
+    AddBox(Make("Box", {0, 0, 0}), {2, 2, 2});
+    GameObject& turned = Make("Turned", {10, 0, 0});
+    turned.GetTransform().SetRotation(Quaternion::Euler(0, 45, 0));
+    AddBox(turned, {2, 2, 2});
+    Crate("Enemy", {20, 0, 0}, "Enemy").SetIsKinematic(true);
+    Make("Ball", {30, 0, 0}).AddComponent<SphereCollider>().SetRadius(1);
+    auto& upright = Make("Upright", {40, 0, 0}).AddComponent<CapsuleCollider>();
+    upright.SetRadius(0.5f);
+    upright.SetHeight(3);
+    upright.SetDirection(1);
+    auto& lying = Make("Lying", {50, 0, 0}).AddComponent<CapsuleCollider>();
+    lying.SetRadius(0.5f);
+    lying.SetHeight(3);
+    lying.SetDirection(0);
+    GameObject& root = Make("Body", {60, 0, 0});
+    root.AddComponent<Rigidbody>().SetIsKinematic(true);
+    AddBox(Make("Solid", {60, 0, 0}, "Ground", &root.GetTransform()), {1, 1, 1});
+    AddBox(Make("Other", {60, 0, 3}, "Enemy", &root.GetTransform()), {1, 1, 1});
+    AddBox(Make("Zone", {70, 0, 0}), {1, 1, 1}, true);
+
+    const LayerMask all = LayerMask::Everything(), ground = LayerMask::GetMask({"Ground"});
+    const auto collide = QueryTriggerInteraction::Collide, ignore = QueryTriggerInteraction::Ignore;
+    struct Case {
+        const char* what;
+        Vector3 at;
+        float radius;
+        LayerMask mask;
+        QueryTriggerInteraction triggers;
+        bool hit;
+    } cases[] = {
+        {"inside the box", {0.2f, 0.3f, 0}, 0.1f, all, collide, true},
+        {"just touching its top", {0, 1.49f, 0}, 0.5f, all, collide, true},
+        {"just above its top", {0, 1.51f, 0}, 0.5f, all, collide, false},
+        {"a tiny sphere on its face", {0, 0.99f, 0}, 0, all, collide, true},
+        {"near a corner, inside the sharp box only",
+         {1.05f, 1.05f, 1.05f},
+         0.1f,
+         all,
+         collide,
+         false},
+        {"at a corner", {1.03f, 1.03f, 1.03f}, 0.1f, all, collide, true},
+        {"past a turned box's side, within its edge", {11.3f, 0, 0}, 0.1f, all, collide, true},
+        {"past a turned box's edge", {11.55f, 0, 0}, 0.1f, all, collide, false},
+        {"a body on a layer the mask leaves out", {20, 0, 0}, 0.3f, ground, collide, false},
+        {"the same body on every layer", {20, 0, 0}, 0.3f, all, collide, true},
+        {"a sphere's reach", {31.5f, 0, 0}, 0.55f, all, collide, true},
+        {"short of a sphere", {31.5f, 0, 0}, 0.45f, all, collide, false},
+        {"over an upright capsule's cap", {40, 2.2f, 0}, 0.75f, all, collide, true},
+        {"above an upright capsule", {40, 2.3f, 0}, 0.75f, all, collide, false},
+        {"beside an upright capsule", {40.9f, 0.5f, 0}, 0.5f, all, collide, true},
+        {"off an upright capsule's side", {41.1f, 0.5f, 0}, 0.5f, all, collide, false},
+        {"at a lying capsule's end", {51.9f, 0, 0}, 0.5f, all, collide, true},
+        {"above a lying capsule's middle", {50, 1.1f, 0}, 0.5f, all, collide, false},
+        {"a compound child on the mask", {60, 0, 0}, 0.3f, ground, collide, true},
+        {"a compound child off the mask", {60, 0, 3}, 0.3f, ground, collide, false},
+        {"a trigger when asked", {70, 0, 0}, 0.3f, all, collide, true},
+        {"a trigger when not", {70, 0, 0}, 0.3f, all, ignore, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Physics::CheckSphere(c.at, c.radius, c.mask, c.triggers), c.hit) << c.what;
+        EXPECT_EQ(Physics::OverlapSphere(c.at, c.radius, c.mask, c.triggers).size(),
+                  c.hit ? 1u : 0u)
+            << c.what;
+    }
+    // Both children, in child order, each once.
+    const std::vector<Collider*> both = Physics::OverlapSphere({60, 0, 1.5f}, 1.2f);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0]->GetGameObject().GetName(), "Solid");
+    EXPECT_EQ(both[1]->GetGameObject().GetName(), "Other");
+}
+
 TEST_F(Queries, ARaySkipsIgnoreRaycastUnlessTheMaskAsks) {
     GameObject& near = Make("Near", {0, 0, 3}, "Ignore Raycast");
     AddBox(near, {1, 1, 1});
