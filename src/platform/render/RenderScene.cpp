@@ -376,8 +376,18 @@ void Renderer::Impl::CollectTexts(GraphicsWorld& world, const FrameView& view) {
         CopyColor(label->GetColor(), inst.color);
         inst.uvScaleOffset[0] = inst.uvScaleOffset[1] = 1;
         inst.extra[0] = 1;  // unlit: a sign reads the same in shade
+        // From the UI's atlas where it fits, so labels drawn one after another share a call.
+        unsigned texture = tex.id;
+        if (const std::optional<AtlasRegion> r =
+                uiAtlas->Place(tex.pixels, tex.width, tex.height)) {
+            inst.uvScaleOffset[0] = r->u1 - r->u0;
+            inst.uvScaleOffset[1] = r->v1 - r->v0;
+            inst.uvScaleOffset[2] = r->u0;
+            inst.uvScaleOffset[3] = r->v0;
+            texture = uiAtlas->GetId();
+        }
         const Vector3 centre = model.MultiplyPoint3x4(Vector3::Zero());
-        AddInstance(quad, tex.id, inst, true, (centre - view.eye).SqrMagnitude());
+        AddInstance(quad, texture, inst, true, (centre - view.eye).SqrMagnitude());
     }
 }
 

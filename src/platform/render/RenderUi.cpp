@@ -101,16 +101,30 @@ void Renderer::Impl::DrawUi() {
     constexpr std::size_t kFloats = 16;
     std::vector<float>& data = uiData;
     data.clear();
-    uiAtlas->BeginFrame();
-    for (UiQuad& q : ui) {
-        // Into the atlas, so the canvas draws in one call; a picture that does not fit
-        // keeps its own texture.
-        std::optional<AtlasRegion> region;
-        if (q.source && q.source->pixels)
-            region = uiAtlas->Place(q.source->pixels, q.source->width, q.source->height);
-        else if (!q.texture || q.texture == textures->White().id)
-            region = uiAtlas->White();
-        if (region) {
+    // Into the atlas, so the canvas draws in one call. When this frame's pictures do not all
+    // fit beside those kept from earlier frames, the atlas starts afresh with this frame's
+    // alone (what the scene drew from it is drawn already); a picture that still does not
+    // fit keeps its own texture.
+    std::vector<std::optional<AtlasRegion>>& regions = uiRegions;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        regions.assign(ui.size(), std::nullopt);
+        bool full = false;
+        for (std::size_t i = 0; i < ui.size(); ++i) {
+            const UiQuad& q = ui[i];
+            if (q.source && q.source->pixels) {
+                regions[i] = uiAtlas->Place(q.source->pixels, q.source->width, q.source->height);
+                full |= !regions[i];
+            } else if (!q.texture || q.texture == textures->White().id) {
+                regions[i] = uiAtlas->White();
+            }
+        }
+        if (!full)
+            break;
+        uiAtlas->Clear();
+    }
+    for (std::size_t i = 0; i < ui.size(); ++i) {
+        UiQuad& q = ui[i];
+        if (const std::optional<AtlasRegion>& region = regions[i]) {
             q.uv[0] = region->U(q.uv[0]);
             q.uv[1] = region->V(q.uv[1]);
             q.uv[2] = region->U(q.uv[2]);

@@ -233,6 +233,7 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::Render(Runtime& runtime) {
+    impl_->uiAtlas->BeginFrame();  // labels in the scene and the UI share it
     impl_->DrawScene(runtime);
     impl_->CollectUi(runtime);
     impl_->DrawUi();

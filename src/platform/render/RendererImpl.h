@@ -92,10 +92,11 @@ struct Renderer::Impl {
     std::shared_ptr<const Mesh> textQuad;
 
     std::unique_ptr<SceneScratch> scratch;
-    std::vector<UiDrawItem> uiItems;   // the UI's draw list, kept for its capacity
-    std::vector<UiQuad> ui;            // this frame's UI, in drawing order
-    std::unique_ptr<UiAtlas> uiAtlas;  // the UI's pictures in one texture
-    std::vector<float> uiData;         // the UI's instances, as uploaded
+    std::vector<UiDrawItem> uiItems;                    // the UI's draw list, kept for its capacity
+    std::vector<UiQuad> ui;                             // this frame's UI, in drawing order
+    std::unique_ptr<UiAtlas> uiAtlas;                   // the UI's pictures in one texture
+    std::vector<float> uiData;                          // the UI's instances, as uploaded
+    std::vector<std::optional<AtlasRegion>> uiRegions;  // each UI quad's place in the atlas
 
     ~Impl();
     bool Init();

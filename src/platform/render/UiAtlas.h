@@ -3,8 +3,9 @@
 // canvas draws in one call instead of one per picture. Each picture sits with a border
 // of its own edge pixels around it, so linear filtering at its edges reads what a
 // texture of its own clamped to its edge would. Pictures are packed on first use and
-// kept; when the atlas is full the next frame starts it afresh. A picture too large to
-// fit is drawn from its own texture. Needs a current GL context.
+// kept; when the atlas is full it starts afresh (the UI at once, with that frame's
+// pictures; the next frame otherwise). A picture too large to fit is drawn from its own
+// texture. Needs a current GL context.
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,8 @@ public:
 
     // Starts a frame: an atlas that overflowed in the last one is emptied.
     void BeginFrame();
+    // Empties it now (but for the white texel): what was drawn from it is drawn already.
+    void Clear() { Reset(); }
     // Where the `width` x `height` picture `pixels` sits, copied in on first use; none
     // when it does not fit (this frame).
     [[nodiscard]] std::optional<AtlasRegion> Place(const Pixels& pixels, int width, int height);

@@ -421,6 +421,13 @@ TEST_F(ScreenshotTest, PanelWithALabelAndFilledImagesOverTheScene) {
     const Rgb topLeft = png.At(395, 825), bottomRight = png.At(445, 875);
     EXPECT_FALSE(topLeft.r > 240 && topLeft.g > 240 && topLeft.b < 20);
     EXPECT_FALSE(bottomRight.r > 240 && bottomRight.g > 240 && bottomRight.b < 20);
+
+    // The panel, its label and both fills, plain quads and a label's texture in turn, are
+    // one draw call: without the canvas the frame has exactly one fewer.
+    const int withUi = service->GetRenderer().GetStats().drawCalls;
+    canvas.SetActive(false);
+    runtime->Frame(1.0f / 60);
+    EXPECT_EQ(service->GetRenderer().GetStats().drawCalls, withUi - 1);
 }
 
 // An outlined label: dark rims around its white glyphs on a grey panel; the same label
