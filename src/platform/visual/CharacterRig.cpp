@@ -1,6 +1,8 @@
 #include "platform/visual/CharacterRig.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "platform/data/Reflect.h"
 #include "platform/visual/AnimationSource.h"
@@ -18,9 +20,15 @@ const RigLook& DefaultLook() {
 }
 
 // A limb hanging down (-y) from its joint, swung forward by `swing` and out to
-// its side by `spread` degrees; side is -1 for the left limb, +1 for the right.
-Quaternion LimbRotation(float swing, float spread, float side) {
-    return Quaternion::Euler(-swing, 0, side * spread);
+// its side by `spread` degrees (Euler angles); side is -1 for the left limb, +1 for the right.
+Vector3 LimbAngles(float swing, float spread, float side) {
+    return {-swing, 0, side * spread};
+}
+
+bool SameBits(Vector3 a, Vector3 b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
 }
 
 // A limb's primitive under its joint: the 2-unit capsule hangs from the joint down
@@ -104,14 +112,24 @@ void CharacterRig::BuildSkeleton() {
         parts_[i].transform->SetSiblingIndex(static_cast<int>(i));
 }
 
+const Quaternion& CharacterRig::Turn(TurnMemo& memo, Vector3 degrees) {
+    if (!memo.valid || !SameBits(memo.degrees, degrees)) {
+        memo.degrees = degrees;
+        memo.turn = Quaternion::Euler(degrees);
+        memo.valid = true;
+    }
+    return memo.turn;
+}
+
 AnimationSource* CharacterRig::FindSource() {
-    if (Component* c = source_.Get())
-        return dynamic_cast<AnimationSource*>(c);
+    if (source_.Get())
+        return sourceCast_;
     // On this object, else the nearest parent: a model child under the animated root.
     for (const Transform* t = &GetTransform(); t; t = t->GetParent()) {
         for (const auto& c : t->GetGameObject().GetComponents()) {
             if (auto* s = dynamic_cast<AnimationSource*>(c.get())) {
                 source_ = c.get();
+                sourceCast_ = s;
                 return s;
             }
         }
@@ -159,7 +177,7 @@ void CharacterRig::Animate(float deltaTime) {
     } else {
         pose_ = target;
     }
-    const std::string armsName = library_ ? library_->armsParameter : "Arms";
+    const std::string_view armsName = library_ ? std::string_view(library_->armsParameter) : "Arms";
     arms_ = source ? source->GetAnimationFloat(armsName).value_or(0.0f) : 0.0f;
     ApplyPose(arms_);
 }
@@ -171,12 +189,16 @@ void CharacterRig::ApplyPose(float arms) {
     if (Transform* root = skeleton_.Get()) {
         root->SetLocalPosition({0, p.Get(RigChannel::RootLift), 0});
         root->SetLocalRotation(
-            Quaternion::Euler(p.Get(RigChannel::RootPitch), 0, p.Get(RigChannel::RootRoll)));
+            Turn(turns_.back(), {p.Get(RigChannel::RootPitch), 0, p.Get(RigChannel::RootRoll)}));
     }
     // Every part relative to that root; the head and arms ride on the body.
     const Vector3 hip{0, k.legLength, 0};
-    const Quaternion body = Quaternion::Euler(
-        p.Get(RigChannel::BodyLean), p.Get(RigChannel::BodyTurn), -p.Get(RigChannel::BodyTilt));
+    auto turn = [this](RigPartId id, Vector3 degrees) -> const Quaternion& {
+        return Turn(turns_[static_cast<std::size_t>(id)], degrees);
+    };
+    const Quaternion body = turn(
+        RigPartId::Body,
+        {p.Get(RigChannel::BodyLean), p.Get(RigChannel::BodyTurn), -p.Get(RigChannel::BodyTilt)});
     auto place = [this](RigPartId id, Vector3 position, Quaternion rotation, Vector3 scale) {
         if (Transform* t = GetPartTransform(id)) {
             t->SetLocalPosition(position);
@@ -186,9 +208,10 @@ void CharacterRig::ApplyPose(float arms) {
         }
     };
     place(RigPartId::Body, hip, body, Vector3::One());
-    place(RigPartId::Head, hip + body * Vector3{0, k.bodyHeight, 0},
-          body * Quaternion::Euler(p.Get(RigChannel::HeadNod), p.Get(RigChannel::HeadTurn), 0),
-          Vector3::One());
+    place(
+        RigPartId::Head, hip + body * Vector3{0, k.bodyHeight, 0},
+        body * turn(RigPartId::Head, {p.Get(RigChannel::HeadNod), p.Get(RigChannel::HeadTurn), 0}),
+        Vector3::One());
 
     // Arm length follows "Arms" without a clamp, as the reach does; a floor keeps it drawable.
     const float reach = 1 + p.Get(RigChannel::ArmsReach);
@@ -202,13 +225,14 @@ void CharacterRig::ApplyPose(float arms) {
     const RigChannel legSpread[2] = {RigChannel::LegLSpread, RigChannel::LegRSpread};
     for (int s = 0; s < 2; ++s) {
         const float side = s == 0 ? -1.0f : 1.0f;
+        const RigPartId arm = s == 0 ? RigPartId::ArmLeft : RigPartId::ArmRight;
+        const RigPartId leg = s == 0 ? RigPartId::LegLeft : RigPartId::LegRight;
         const Vector3 shoulder{side * shoulderX, shoulderY, 0};
-        place(s == 0 ? RigPartId::ArmLeft : RigPartId::ArmRight, hip + body * shoulder,
-              body * LimbRotation(p.Get(armSwing[s]), p.Get(armSpread[s]), side),
+        place(arm, hip + body * shoulder,
+              body * turn(arm, LimbAngles(p.Get(armSwing[s]), p.Get(armSpread[s]), side)),
               {1, armLen / armRest_, 1});
-        place(s == 0 ? RigPartId::LegLeft : RigPartId::LegRight,
-              {side * k.hipWidth * 0.5f, k.legLength, 0},
-              LimbRotation(p.Get(legSwing[s]), p.Get(legSpread[s]), side), Vector3::One());
+        place(leg, {side * k.hipWidth * 0.5f, k.legLength, 0},
+              turn(leg, LimbAngles(p.Get(legSwing[s]), p.Get(legSpread[s]), side)), Vector3::One());
     }
 }
 

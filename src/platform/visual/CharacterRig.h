@@ -145,6 +145,14 @@ private:
     void BuildSkeleton();
     [[nodiscard]] AnimationSource* FindSource();
     void ApplyPose(float arms);
+    // Quaternion::Euler(degrees), taken again only when the angles change bit for bit:
+    // many channels hold still through a clip (a walk's head and root).
+    struct TurnMemo {
+        Vector3 degrees;
+        Quaternion turn;
+        bool valid = false;
+    };
+    static const Quaternion& Turn(TurnMemo& memo, Vector3 degrees);
     bool ModelOf(std::size_t part, const Transform* skeleton, const Matrix4& skeletonWorld,
                  Matrix4& out) const;
 
@@ -162,6 +170,7 @@ private:
     float arms_ = 0;
     float armRest_ = 0.65f;  // the arm's length at local y scale 1
     Ref<Component> source_;
+    AnimationSource* sourceCast_ = nullptr;  // source_ seen as a source, while source_ lives
     bool resolved_ = false;
     Ref<Transform> skeleton_;
     std::array<RigPart, static_cast<std::size_t>(RigPartId::Count)> parts_{};
@@ -169,6 +178,7 @@ private:
     mutable std::array<Matrix4, static_cast<std::size_t>(RigPartId::Count)> models_{};
     mutable std::array<std::uint32_t, static_cast<std::size_t>(RigPartId::Count)> modelStamps_{};
     mutable std::array<bool, static_cast<std::size_t>(RigPartId::Count)> modelValid_{};
+    std::array<TurnMemo, static_cast<std::size_t>(RigPartId::Count) + 1> turns_{};  // parts, root
     mutable Matrix4 skeletonLocal_;  // the skeleton root's local matrix, and its change count then
     mutable std::uint32_t skeletonStamp_ = 0;
     mutable bool skeletonValid_ = false;
