@@ -46,8 +46,7 @@ void UIEventSystem::Visit(GameObject& object, const RectTransform::Frame& frame,
     }
 }
 
-void UIEventSystem::CollectElements(std::vector<Element>& out) {
-    out.clear();
+std::vector<Canvas*> UIEventSystem::SortedRoots() const {
     std::vector<Canvas*> roots;
     for (Canvas* c : Canvas::GetEnabledCanvases()) {
         const GameObject& o = c->GetGameObject();
@@ -60,7 +59,12 @@ void UIEventSystem::CollectElements(std::vector<Element>& out) {
             return a->GetSortingOrder() < b->GetSortingOrder();
         return a->GetCreationIndex() < b->GetCreationIndex();
     });
-    for (Canvas* canvas : roots) {
+    return roots;
+}
+
+void UIEventSystem::CollectElements(std::vector<Element>& out) {
+    out.clear();
+    for (Canvas* canvas : SortedRoots()) {
         GameObject& object = canvas->GetGameObject();
         RectTransform* rect = object.GetComponent<RectTransform>();
         if (!rect)
@@ -70,8 +74,26 @@ void UIEventSystem::CollectElements(std::vector<Element>& out) {
     }
 }
 
+void UIEventSystem::Lay(GameObject& object, const RectTransform::Frame& frame) {
+    for (Transform* childTransform : object.GetTransform().GetChildren()) {
+        GameObject& child = childTransform->GetGameObject();
+        if (!child.IsActiveSelf())
+            continue;
+        if (const Canvas* nested = child.GetComponent<Canvas>(); nested && !nested->IsEnabled())
+            continue;
+        RectTransform* childRect = child.GetComponent<RectTransform>();
+        Lay(child, childRect ? childRect->SyncSelf(frame) : RectTransform::Frame{});
+    }
+}
+
 void UIEventSystem::UpdateLayout() {
-    CollectElements(scratch_);
+    // The rectangles as CollectElements leaves them, in the same order, without the
+    // list of graphics (each user of the list makes its own).
+    for (Canvas* canvas : SortedRoots()) {
+        GameObject& object = canvas->GetGameObject();
+        if (RectTransform* rect = object.GetComponent<RectTransform>())
+            Lay(object, rect->SyncSelf({}));
+    }
 }
 
 void UIEventSystem::BuildDrawList(std::vector<UiDrawItem>& out) {

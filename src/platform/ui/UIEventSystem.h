@@ -68,6 +68,10 @@ public:
 private:
     static void Visit(GameObject& object, const RectTransform::Frame& frame, GroupState groups,
                       int sortingOrder, std::vector<Element>& out);
+    // The same walk as Visit, syncing the layout only.
+    static void Lay(GameObject& object, const RectTransform::Frame& frame);
+    // This runtime's active root canvases in draw order.
+    [[nodiscard]] std::vector<Canvas*> SortedRoots() const;
     [[nodiscard]] static Graphic* RaycastIn(const std::vector<Element>& elements, Vector2 point);
     [[nodiscard]] static Button* FindButton(const Graphic* hit);
 
