@@ -159,13 +159,14 @@ struct SphereQuery final : btBroadphaseAabbCallback {
         return meets == 0 || Add(WorldImpl::ColliderOf(o, -1));
     }
 
-    // False once the first is found and it was all that was asked for.
+    // False once the first is found and it was all that was asked for (kept in no list:
+    // the ground check only asks whether there is one).
     bool Add(ColliderState* c) {
         if (!Accepts(c, mask, triggers))
             return true;
-        if (std::find(found.begin(), found.end(), c) == found.end())
-            found.push_back(c);
         done = firstOnly;
+        if (!done && std::find(found.begin(), found.end(), c) == found.end())
+            found.push_back(c);
         return !done;
     }
 
@@ -211,18 +212,22 @@ bool SphereQuery::Fallback(const btCollisionObject* other) {
     return !contacts.stop;
 }
 
-std::vector<ColliderState*> Overlap(Vector3 center, float radius, LayerMask mask,
-                                    QueryTriggerInteraction q, bool firstOnly) {
+// The colliders the sphere overlaps into `out`, or with `out` null whether there is any.
+bool Overlap(Vector3 center, float radius, LayerMask mask, QueryTriggerInteraction q,
+             std::vector<ColliderState*>* out) {
     PhysicsWorld* pw = PhysicsWorld::Current();
     if (!pw || radius < 0)
-        return {};
+        return false;
     WorldImpl& w = pw->GetImpl();
     w.AddPendingBodies();
     const btScalar r = std::max(radius, 1e-4f);
     const btVector3 c = ToBt(center), extent(r, r, r);
-    SphereQuery query(w, c, r, mask, WantTriggers(w, q), firstOnly);
+    SphereQuery query(w, c, r, mask, WantTriggers(w, q), out == nullptr);
     w.world.getBroadphase()->aabbTest(c - extent, c + extent, query);
-    return std::move(query.found);
+    const bool any = query.done || !query.found.empty();
+    if (out)
+        *out = std::move(query.found);
+    return any;
 }
 
 }  // namespace
@@ -297,14 +302,16 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, LayerMask mask,
                                               QueryTriggerInteraction triggers) {
     std::vector<Collider*> out;
-    for (ColliderState* c : Overlap(center, radius, mask, triggers, false))
+    std::vector<ColliderState*> found;
+    Overlap(center, radius, mask, triggers, &found);
+    for (ColliderState* c : found)
         out.push_back(c->component);
     return out;
 }
 
 bool Physics::CheckSphere(Vector3 center, float radius, LayerMask mask,
                           QueryTriggerInteraction triggers) {
-    return !Overlap(center, radius, mask, triggers, true).empty();
+    return Overlap(center, radius, mask, triggers, nullptr);
 }
 
 }  // namespace Platform
