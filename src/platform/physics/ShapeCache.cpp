@@ -1,7 +1,7 @@
 // Collision shapes shared by colliders of the same kind and size (see ShapeCache in
 // PhysicsWorld_local.h).
 
-#include <bit>
+#include <cstring>
 
 #include "platform/physics/PhysicsWorld_local.h"
 
@@ -34,7 +34,7 @@ ShapeCache::Key ShapeCache::KeyOf(const btCollisionShape& shape) {
             return k;
     }
     for (int i = 0; i < 4; ++i)
-        k.bits[i] = std::bit_cast<std::uint32_t>(v[i]);
+        std::memcpy(&k.bits[i], &v[i], sizeof k.bits[i]);  // the browser's library has no bit_cast
     return k;
 }
 
