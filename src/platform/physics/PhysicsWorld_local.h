@@ -68,6 +68,12 @@ struct ObjectRecord {
     long listed = -1;  // the last step it was taken among the awake objects
 };
 
+// A pair slot as a step's lists hold it: stale once the slot is freed.
+struct PairRef {
+    std::uint32_t pair = 0;
+    std::uint32_t generation = 0;
+};
+
 // The dispatcher that also lists each object's manifolds in its ObjectRecord, in step
 // with Bullet's own list (both swap out what they drop).
 class ListingDispatcher final : public btCollisionDispatcher {
@@ -76,11 +82,17 @@ public:
     btPersistentManifold* getNewManifold(const btCollisionObject* b0,
                                          const btCollisionObject* b1) override;
     void releaseManifold(btPersistentManifold* manifold) override;
+    // The touching pair the manifold was last found to be (checked before use: the
+    // slot may have been freed since, or a compound's manifold met another child).
+    [[nodiscard]] PairRef& LastPairOf(const btPersistentManifold& manifold) {
+        return places_[static_cast<std::size_t>(manifold.m_index1a)].pair;
+    }
 
 private:
     struct Places {
         ObjectRecord* records[2] = {nullptr, nullptr};  // of body 0 and body 1, or null
         std::uint32_t at[2] = {0, 0};                   // the manifold's place in their lists
+        PairRef pair{~0u, 0};                           // no pair yet
     };
     void Unlist(btPersistentManifold* manifold, int side);
     std::vector<Places> places_;  // by the manifold's place in Bullet's list (m_index1a)
@@ -103,12 +115,6 @@ struct ContactPair {
 struct PairLink {
     std::uint32_t other = 0;  // the other side's collider slot
     std::uint32_t pair = 0;   // slot in WorldImpl::pairs
-};
-
-// A pair slot as a step's lists hold it: stale once the slot is freed.
-struct PairRef {
-    std::uint32_t pair = 0;
-    std::uint32_t generation = 0;
 };
 
 // Which event hooks the components of one object may override, as last seen;

@@ -43,14 +43,9 @@ std::uint8_t ScanListeners(const GameObject& o, std::uint64_t& who) {
     return mask;
 }
 
-// The hooks an object's components may override; rescanned when its list changed.
-std::uint8_t MaskOf(ListenerCache& cache, const GameObject* o) {
-    if (!o)
-        return 0;
-    // The common case: nothing added since the last look, the object stays unread.
-    const std::uint64_t added = GameObject::GetComponentsAdded();
-    if (cache.object == o && cache.added == added)
-        return cache.mask;
+// MaskOf when the object must be looked at: its list may have changed.
+[[gnu::noinline]] std::uint8_t RescanMask(ListenerCache& cache, const GameObject* o,
+                                          std::uint64_t added) {
     const auto& components = o->GetComponents();
     const ObjectId last = components.back()->GetId();
     if (cache.object != o || cache.count != components.size() || !(cache.last == last)) {
@@ -61,6 +56,18 @@ std::uint8_t MaskOf(ListenerCache& cache, const GameObject* o) {
     }
     cache.added = added;
     return cache.mask;
+}
+
+// The hooks an object's components may override; rescanned when its list changed.
+// Asked several times for every event, so the common case (nothing added since the
+// last look: the object stays unread) is kept inline.
+inline std::uint8_t MaskOf(ListenerCache& cache, const GameObject* o) {
+    if (!o)
+        return 0;
+    const std::uint64_t added = GameObject::GetComponentsAdded();
+    if (cache.object == o && cache.added == added) [[likely]]
+        return cache.mask;
+    return RescanMask(cache, o, added);
 }
 
 // Whether anything on either side of a pair can hear an event of this type.
@@ -190,7 +197,18 @@ void WorldImpl::CollectEvents() {
             if (!overlap)
                 return;
         }
-        ContactPair* pair = FindPair(*a, *b);
+        // The pair this manifold was last step, if it still is: no search of the partners.
+        PairRef& last = dispatcher.LastPairOf(*m);
+        ContactPair* pair = nullptr;
+        if (last.pair < pairs.size()) {
+            ContactPair& cached = pairs[last.pair];
+            if (cached.generation == last.generation &&
+                ((cached.sides[0] == a && cached.sides[1] == b) ||
+                 (cached.sides[0] == b && cached.sides[1] == a)))
+                pair = &cached;
+        }
+        if (!pair)
+            pair = FindPair(*a, *b);
         bool entered = true;
         if (pair) {
             if (pair->seen == steps)
@@ -202,7 +220,8 @@ void WorldImpl::CollectEvents() {
             pair = &NewPair(*a, *b, trigger);
         }
         pair->seen = steps;
-        seenNow.push_back({static_cast<std::uint32_t>(pair - pairs.data()), pair->generation});
+        last = {static_cast<std::uint32_t>(pair - pairs.data()), pair->generation};
+        seenNow.push_back(last);
         if (entered) {
             // Whatever a pair newly touches wakes, a trigger's volume as much as a body.
             for (ColliderState* side : {a, b}) {
@@ -342,7 +361,14 @@ void WorldImpl::DeliverEvents() {
         ColliderState* other = sideA ? e.b : e.a;
         const std::uint32_t selfGen = sideA ? e.genA : e.genB;
         const std::uint32_t otherGen = sideA ? e.genB : e.genA;
-        if (!live(self, selfGen) || !live(other, otherGen))
+        if (!live(self, selfGen))
+            return;
+        // Most sides hear nothing (the ground under every body): they are left at once.
+        const std::uint8_t bit = Bit(e.type);
+        if (!(MaskOf(self->listeners[0], self->objects[0]) & bit) &&
+            !(MaskOf(self->listeners[1], self->objects[1]) & bit))
+            return;
+        if (!live(other, otherGen))
             return;
         Collision collision;
         bool prepared = false;

@@ -27,6 +27,7 @@ btPersistentManifold* ListingDispatcher::getNewManifold(const btCollisionObject*
     if (places_.size() <= index)
         places_.resize(index + 1);
     Places& p = places_[index];
+    p.pair = {~0u, 0};
     const btCollisionObject* objects[2] = {b0, b1};
     for (int side = 0; side < 2; ++side) {
         p.records[side] = RecordOf(objects[side]);
