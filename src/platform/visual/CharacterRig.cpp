@@ -1,8 +1,7 @@
 #include "platform/visual/CharacterRig.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
+#include <cstring>
 
 #include "platform/data/Reflect.h"
 #include "platform/visual/AnimationSource.h"
@@ -25,10 +24,11 @@ Vector3 LimbAngles(float swing, float spread, float side) {
     return {-swing, 0, side * spread};
 }
 
+// Bit for bit, so that -0 and 0 (whose rotations differ in a zero's sign) are told apart.
+// memcmp, not bit_cast: the browser build's library has none.
 bool SameBits(Vector3 a, Vector3 b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+    const float x[3] = {a.x, a.y, a.z}, y[3] = {b.x, b.y, b.z};
+    return std::memcmp(x, y, sizeof x) == 0;
 }
 
 // A limb's primitive under its joint: the 2-unit capsule hangs from the joint down
