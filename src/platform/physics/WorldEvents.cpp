@@ -297,23 +297,23 @@ void WorldImpl::CopyContacts(PhysicsEvent& e) {
     if (e.contactOffset != kContactsNotCopied)
         return;
     e.contactOffset = static_cast<std::uint32_t>(contactPoints.size());
-    // a's view, deepest first (an insertion sort: at most 4 points).
-    const std::size_t start = contactPoints.size();
-    for (std::uint32_t k = 0; k < e.contactCount; ++k) {
+    // a's view, deepest first: sorted in place (an insertion sort of at most 4 points),
+    // then appended in one go.
+    std::array<ContactPoint, 4> sorted;
+    const std::uint32_t n = std::min<std::uint32_t>(e.contactCount, 4);
+    for (std::uint32_t k = 0; k < n; ++k) {
         const btManifoldPoint& pt = e.manifold->getContactPoint(static_cast<int>(k));
-        const ContactPoint c{
-            .point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
-            .normal = FromBt(pt.m_normalWorldOnB),
-            .separation = pt.getDistance(),
-            .thisCollider = e.a->component,
-            .otherCollider = e.b->component};
-        contactPoints.push_back(c);
-        std::size_t j = contactPoints.size() - 1;
-        for (; j > start && contactPoints[j - 1].separation > c.separation; --j) {
-            contactPoints[j] = contactPoints[j - 1];
-        }
-        contactPoints[j] = c;
+        const float separation = pt.getDistance();
+        std::uint32_t j = k;
+        for (; j > 0 && sorted[j - 1].separation > separation; --j)
+            sorted[j] = sorted[j - 1];
+        sorted[j] = {.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+                     .normal = FromBt(pt.m_normalWorldOnB),
+                     .separation = separation,
+                     .thisCollider = e.a->component,
+                     .otherCollider = e.b->component};
     }
+    contactPoints.insert(contactPoints.end(), sorted.begin(), sorted.begin() + n);
     e.manifold = nullptr;
 }
 
