@@ -2,7 +2,10 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 #include <spdlog/spdlog.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <fstream>
@@ -76,14 +79,27 @@ void BulletFree(void* block) {
 }
 
 fs::path MakeCopy() {
+    // A process that stops on a finding exits without its exit hooks: its copy is
+    // removed by the next run, once no process of that number is left.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("roadguard-fuzz-"))
+            continue;
+        const long pid = std::strtol(name.c_str() + 15, nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            fs::remove_all(entry.path(), ec);
+    }
     // One copy per process: libFuzzer's -jobs and -fork run several at once.
     const fs::path dir =
         fs::temp_directory_path() / ("roadguard-fuzz-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::copy(ROADGUARD_ASSETS_DIR, dir, fs::copy_options::recursive);
+    // Never destroyed: the exit hook runs after the static that Assets() returns is gone.
+    static const auto* const copy = new fs::path(dir);
     std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(Assets(), ec);
+        std::error_code ignored;
+        fs::remove_all(*copy, ignored);
     });
     // Every input logs its data errors: formatting them is part of the reading under
     // test, printing them thousands of times a second is not.
