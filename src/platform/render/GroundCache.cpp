@@ -6,7 +6,10 @@ namespace Platform {
 
 namespace {
 
-constexpr float kStill = 0.001f;  // a caster that moved less than this keeps its height
+// A caster that moved less than this from where its height was asked keeps it. The ground
+// under the game's things is flat over metres (road pieces, platforms), so a height asked a
+// step away still holds; at a step's edge the blob follows within this distance.
+constexpr float kNear = GroundCache::kNearMetres;
 constexpr std::uint32_t kForgetFrames = 4 * GroundCache::kReaskFrames;
 
 }  // namespace
@@ -23,8 +26,8 @@ std::optional<float> GroundCache::HeightBelow(const void* key, Vector3 at, const
     auto [it, fresh] = entries_.try_emplace(key);
     Entry& e = it->second;
     e.seen = frame_;
-    const bool moved = std::fabs(at.x - e.at.x) > kStill || std::fabs(at.y - e.at.y) > kStill ||
-                       std::fabs(at.z - e.at.z) > kStill;
+    const bool moved = std::fabs(at.x - e.at.x) > kNear || std::fabs(at.y - e.at.y) > kNear ||
+                       std::fabs(at.z - e.at.z) > kNear;
     // Each caster's turn comes on a frame of its own, so the asks spread over the frames.
     const auto turn = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(key) >> 4);
     const bool due = (frame_ + turn) % kReaskFrames == 0 && e.asked != frame_;

@@ -1,8 +1,9 @@
 #pragma once
 // GroundCache: the ground heights below the blob shadows' casters, kept from frame to
 // frame. Asking the ground (a physics ray for every caster) cost more than the rest of
-// gathering a scene; most casters stand still from one frame to the next, so a height is
-// asked again when its caster moves by more than a millimetre, and otherwise once every
+// gathering a scene, and a crowd on the move asked hundreds a frame. The ground is flat
+// over metres, so a height is asked again when its caster is more than kNearMetres (on
+// any axis) from where it was last asked, and otherwise once every
 // kReaskFrames frames, each caster on a frame of its own, so ground that appears or goes
 // under a still caster (a bridge laid under it) shows within that many frames.
 // Entries of casters not seen for a while are dropped. No GL.
@@ -20,6 +21,7 @@ class GroundCache {
 public:
     using Probe = std::function<std::optional<float>(Vector3)>;
     static constexpr std::uint32_t kReaskFrames = 30;
+    static constexpr float kNearMetres = 0.2f;
 
     // Starts a frame; entries unseen for a few turns go.
     void BeginFrame();

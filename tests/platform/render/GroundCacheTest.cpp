@@ -1,5 +1,6 @@
 // The ground cache: a still caster's height is asked once per re-ask period, a moved one
-// at once, and ground that changes under a still caster shows within that period.
+// at once (a creeping one once it is a step from where it was asked), and ground that
+// changes under a still caster shows within that period.
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,18 @@ TEST(GroundCache, AsksAStillCasterOncePerPeriodAndAMovedOneAtOnce) {
     EXPECT_LE(asks, 3 * 5);
 
     // Ground laid under them shows within a period; a caster moving a hair (under the
-    // millimetre) keeps its height until then, one moving further is asked at once.
+    // near distance) keeps its height until then, one moving further is asked at once.
     ground = 0.5f;
     asks = 0;
     cache.BeginFrame();
-    EXPECT_EQ(cache.HeightBelow(&casters[0], {1, 2, 3.01f}, probe), 0.5f);
+    EXPECT_EQ(cache.HeightBelow(&casters[0], {1, 2, 3.5f}, probe), 0.5f);
     EXPECT_EQ(asks, 1);
     int seenNew = 0;
     for (std::uint32_t f = 0; f < kPeriod; ++f) {
         if (f > 0)
             cache.BeginFrame();
         for (int& c : casters) {
-            const Vector3 at = &c == &casters[0] ? Vector3{1, 2, 3.01f} : Vector3{1, 2, 3.0004f};
+            const Vector3 at = &c == &casters[0] ? Vector3{1, 2, 3.5f} : Vector3{1, 2, 3.1f};
             seenNew += cache.HeightBelow(&c, at, probe) == 0.5f;
         }
     }
@@ -53,9 +54,28 @@ TEST(GroundCache, AsksAStillCasterOncePerPeriodAndAMovedOneAtOnce) {
     // A caster gone for a while is forgotten; one that stays is kept.
     for (std::uint32_t f = 0; f < 8 * kPeriod; ++f) {
         cache.BeginFrame();
-        (void)cache.HeightBelow(&casters[0], {1, 2, 3.01f}, probe);
+        (void)cache.HeightBelow(&casters[0], {1, 2, 3.5f}, probe);
     }
     EXPECT_EQ(cache.GetSize(), 1u);
+}
+
+TEST(GroundCache, AsksACreepingCasterOnceItIsAStepAway) {
+    // Small steps add up: the distance counts from where the height was asked, not from the
+    // last frame, so a caster creeping off a ledge gets the lower ground within a step.
+    GroundCache cache;
+    float ground = 1.0f;
+    const GroundCache::Probe probe = [&](Vector3 p) -> std::optional<float> {
+        return p.x > 0.5f ? 0.0f : ground;
+    };
+    int caster = 0;
+    float x = 0;
+    std::optional<float> h;
+    for (int f = 0; f < 10; ++f, x += 0.1f) {  // well inside one re-ask period
+        cache.BeginFrame();
+        h = cache.HeightBelow(&caster, {x, 2, 0}, probe);
+    }
+    // At x = 0.9 the last ask was at most a step back, past the ledge at 0.5.
+    EXPECT_EQ(h, 0.0f);
 }
 
 TEST(GroundCache, KeepsNoGroundAsAnAnswer) {
