@@ -59,6 +59,8 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
+}  // namespace
+
 bool HasFlag(int argc, char** argv, std::string_view flag) {
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]).starts_with(flag))
@@ -66,8 +68,6 @@ bool HasFlag(int argc, char** argv, std::string_view flag) {
     }
     return false;
 }
-
-}  // namespace
 
 std::string Conditions() {
     std::string load = "?";

@@ -16,6 +16,7 @@
 // numerator's counter is the figure).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Bench {
@@ -33,5 +34,9 @@ int RunSideBySide(int argc, char** argv, const std::vector<Comparison>& comparis
 
 // "cores=15 load=4.21,3.90,3.10": what a shared machine's figures depend on.
 [[nodiscard]] std::string Conditions();
+
+// Whether the command line holds an argument starting with `flag` (a flag given by the user
+// wins over the runner's own default).
+[[nodiscard]] bool HasFlag(int argc, char** argv, std::string_view flag);
 
 }  // namespace Bench

@@ -144,14 +144,6 @@ void BM_Start(benchmark::State& state, const Side& side) {
     state.counters["max_rss_mb"] = rss;
 }
 
-bool HasFlag(int argc, char** argv, std::string_view flag) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]).starts_with(flag))
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +177,7 @@ int main(int argc, char** argv) {
     }
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=11";
-    if (!HasFlag(argc, argv, "--benchmark_repetitions"))
+    if (!Bench::HasFlag(argc, argv, "--benchmark_repetitions"))
         args.push_back(repetitions.data());
     const std::string suffix = "/iterations:1/manual_time";
     return Bench::RunSideBySide(
