@@ -212,6 +212,16 @@ bool SphereQuery::Fallback(const btCollisionObject* other) {
     return !contacts.stop;
 }
 
+// Hands the static tree's leaves (each naming its broadphase proxy) to a sphere query.
+struct StaticLeaves final : btDbvt::ICollide {
+    explicit StaticLeaves(SphereQuery& q) : query(&q) {}
+    void Process(const btDbvtNode* leaf) override {
+        if (!query->done)
+            query->process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+    SphereQuery* query;
+};
+
 // The colliders the sphere overlaps into `out`, or with `out` null whether there is any.
 bool Overlap(Vector3 center, float radius, LayerMask mask, QueryTriggerInteraction q,
              std::vector<ColliderState*>* out) {
@@ -222,8 +232,19 @@ bool Overlap(Vector3 center, float radius, LayerMask mask, QueryTriggerInteracti
     w.AddPendingBodies();
     const btScalar r = std::max(radius, 1e-4f);
     const btVector3 c = ToBt(center), extent(r, r, r);
-    SphereQuery query(w, c, r, mask, WantTriggers(w, q), out == nullptr);
-    w.world.getBroadphase()->aabbTest(c - extent, c + extent, query);
+    const bool triggers = WantTriggers(w, q);
+    SphereQuery query(w, c, r, mask, triggers, out == nullptr);
+    w.UpdateBodyLayers();
+    const std::uint32_t onBodies = w.bodySolidLayers | (triggers ? w.bodyTriggerLayers : 0);
+    if (!out && (mask.value & onBodies) == 0) {
+        // Only a static collider can answer: the broadphase would walk past every body near
+        // the sphere for nothing. (A list keeps the broadphase's order, so it walks that.)
+        StaticLeaves leaves(query);
+        w.staticTree.collideTV(w.staticTree.m_root, btDbvtVolume::FromMM(c - extent, c + extent),
+                               leaves);
+    } else {
+        w.world.getBroadphase()->aabbTest(c - extent, c + extent, query);
+    }
     const bool any = query.done || !query.found.empty();
     if (out)
         *out = std::move(query.found);

@@ -166,6 +166,7 @@ struct ColliderState {
     std::uint64_t order = 0;  // static: when it joined WorldImpl::statics (their order)
     Vector3 scale{1, 1, 1};   // lossy scale the shape was built for
     StateWatch watch;         // static and off-object colliders watch their Transform
+    btDbvtNode* staticLeaf = nullptr;  // standalone without a body: its leaf in staticTree
 };
 
 // Bullet's bodies in chunks of neighbouring memory. Bullet passes over every body each
@@ -347,6 +348,17 @@ struct WorldImpl {
     std::vector<std::uint32_t> freeColliders;
     std::vector<std::unique_ptr<BodyState>> bodies;
     std::vector<ColliderState*> statics;  // standalone colliders without a body
+    // The same colliders' boxes (as the broadphase holds them), each leaf naming its
+    // broadphase proxy: a sphere query that no collider on a body could pass walks this
+    // instead of the broadphase, past none of the crowd.
+    btDbvt staticTree;
+    // Layers of the colliders on bodies, solid and trigger, a bit per layer: counted again
+    // after an attach or detach, at each step, and when a watched collider on a body is
+    // found on a layer they lack. (A layer given up stays until then: too wide a mask only
+    // sends a query the long way.)
+    std::uint32_t bodySolidLayers = 0;
+    std::uint32_t bodyTriggerLayers = 0;
+    bool bodyLayersStale = true;
     std::uint64_t nextStaticOrder = 0;
     std::vector<BodyState*> pendingBodies;  // created, not yet in Bullet's world
     // After the bodies, so constraints go before the bodies they hold.
@@ -408,6 +420,10 @@ struct WorldImpl {
     btTransform WorldPose(const Transform& t) const;
     btTransform LocalToBody(const ColliderState& s) const;
     btTransform StandalonePose(const ColliderState& s) const;
+    void PlaceStaticLeaf(ColliderState& s);  // after its broadphase box changed
+    void UpdateBodyLayers();
+    void NoteLayer(const ColliderState& s);  // a collider on a body: its layer may be new
+    void NoteLayers(const BodyState& b);     // the colliders on the body's own object
 
     // --- joints (WorldJoints.cpp) ---
     void LinkJoints();

@@ -180,6 +180,8 @@ void WorldImpl::AddObject(ColliderState& s) {
     s.object = std::move(o);
     world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter,
                              btBroadphaseProxy::AllFilter);
+    if (!s.body)
+        PlaceStaticLeaf(s);
     // A body given a trigger has changed; sleeping bodies a new static overlaps must see it.
     if (s.body) {
         Wake(*s.body);
@@ -192,8 +194,55 @@ void WorldImpl::RemoveObject(ColliderState& s) {
     if (!s.object)
         return;
     CopyPendingContacts();  // removal frees the object's manifolds
+    if (s.staticLeaf) {
+        staticTree.remove(s.staticLeaf);
+        s.staticLeaf = nullptr;
+    }
     world.removeCollisionObject(s.object.get());
     s.object.reset();
+}
+
+void WorldImpl::PlaceStaticLeaf(ColliderState& s) {
+    btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
+    btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    if (s.staticLeaf) {
+        staticTree.update(s.staticLeaf, box);
+    } else {
+        s.staticLeaf = staticTree.insert(box, proxy);
+    }
+}
+
+void WorldImpl::UpdateBodyLayers() {
+    if (!bodyLayersStale)
+        return;
+    bodySolidLayers = bodyTriggerLayers = 0;
+    auto bit = [](const ColliderState* c) {
+        return std::uint32_t{1} << c->component->GetGameObject().GetLayer();
+    };
+    for (const auto& b : bodies) {
+        for (const ColliderState* c : b->solids)
+            bodySolidLayers |= bit(c);
+        for (const ColliderState* c : b->triggers)
+            bodyTriggerLayers |= bit(c);
+    }
+    bodyLayersStale = false;
+}
+
+void WorldImpl::NoteLayer(const ColliderState& s) {
+    const std::uint32_t have = s.trigger ? bodyTriggerLayers : bodySolidLayers;
+    if (!(have & (std::uint32_t{1} << s.component->GetGameObject().GetLayer())))
+        bodyLayersStale = true;
+}
+
+void WorldImpl::NoteLayers(const BodyState& b) {
+    for (const ColliderState* s : b.solids) {
+        if (s->onBodyObject)
+            NoteLayer(*s);
+    }
+    for (const ColliderState* s : b.triggers) {
+        if (s->onBodyObject)
+            NoteLayer(*s);
+    }
 }
 
 // --- bodies ---
@@ -306,6 +355,7 @@ void WorldImpl::RebuildBody(BodyState& b) {
 // --- attachment ---
 
 void WorldImpl::Attach(ColliderState& s, BodyState* body) {
+    bodyLayersStale = true;
     s.body = body;
     s.objects[0] = &s.component->GetGameObject();
     s.objects[1] = body && &body->component->GetGameObject() != s.objects[0]
@@ -343,6 +393,7 @@ void WorldImpl::Attach(ColliderState& s, BodyState* body) {
 void WorldImpl::Detach(ColliderState& s) {
     // What rested on it or sat in it may now move.
     WakePartners(s);
+    bodyLayersStale = true;
     s.watch.Unwatch();
     s.dirty = false;
     if (!s.body) {

@@ -68,6 +68,7 @@ void ListingDispatcher::releaseManifold(btPersistentManifold* m) {
 
 void StateWatch::OnWatchedChange() {
     if (body) {
+        body->world->NoteLayers(*body);
         // (Muted while the world writes the body's own pose back.)
         body->world->MarkDirty(*body);
         return;
@@ -77,6 +78,7 @@ void StateWatch::OnWatchedChange() {
     if (w.writingBack)
         return;
     if (collider->body) {
+        w.NoteLayer(*collider);
         w.MarkDirty(*collider->body);
     } else {
         w.MarkDirty(*collider);

@@ -21,6 +21,7 @@ void WorldImpl::SyncIn() {
                                  [this](const auto& r) { return r.second < steps - 1; }),
                   retired.end());
     AddPendingBodies();
+    bodyLayersStale = true;  // drops the layers the bodies' colliders have left
     if (!joints.empty())
         LinkJoints();
     if (anyDirtyBody) {
@@ -163,6 +164,7 @@ void WorldImpl::SyncStatic(ColliderState& s) {
     WakePartners(s);
     s.object->setWorldTransform(StandalonePose(s));
     world.updateSingleAabb(s.object.get());
+    PlaceStaticLeaf(s);
     WakeOverlapping(*s.object);
 }
 

@@ -1,5 +1,8 @@
 // Overlaps and ray casts against layers and triggers.
 
+#include <functional>
+#include <utility>
+
 #include "PhysicsFixture.h"
 
 namespace PhysicsTest {
@@ -95,6 +98,66 @@ TEST_F(Queries, ASphereMeetsEachShapeAsItsGeometrySays) {
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[0]->GetGameObject().GetName(), "Solid");
     EXPECT_EQ(both[1]->GetGameObject().GetName(), "Other");
+}
+
+// A ground check whose mask no collider on a body is on looks only at the static
+// colliders: it keeps up with them as they come, move, change layer and go, and gives
+// way to the full search once a body's collider is on the mask (even before a step).
+TEST_F(Queries, AGroundCheckKeepsUpWithTheStaticColliders) {
+    // A crowd's bodies and sensing triggers over the spot, off the ground mask.
+    std::vector<GameObject*> mobs;
+    for (int i = 0; i < 3; ++i) {
+        Rigidbody& mob = Crate("Mob" + std::to_string(i), {0.2f * i, 0, 0}, "Enemy");
+        mob.SetIsKinematic(true);
+        AddBox(Make("Sense", {0.2f * i, 0, 0}, "Enemy", &mob.GetTransform()), {3, 3, 3}, true);
+        mobs.push_back(&mob.GetGameObject());
+    }
+    const int enemy = LayerMask::NameToLayer("Enemy"), onGround = LayerMask::NameToLayer("Ground");
+    const LayerMask ground = LayerMask::GetMask({"Ground"});
+    const Vector3 here{0, 0, 0}, there{10, 0, 0};
+    GameObject* box = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool step;  // a step after the change (a static's move or layer is taken at a step)
+        bool atHere, atThere;
+    } cases[] = {
+        {"no static collider yet", [] {}, false, false, false},
+        {"a static box added",
+         [&] {
+             box = &Make("Box", {0, -0.5f, 0}, "Ground");
+             AddBox(*box, {2, 1, 2});
+         },
+         false, true, false},
+        {"the box moved",
+         [&] {
+             box->GetTransform().SetPosition({10, -0.5f, 0});
+         },
+         true, false, true},
+        {"the box re-layered off the mask", [&] { box->SetLayer(enemy); }, true, false, false},
+        {"the box back on the mask", [&] { box->SetLayer(onGround); }, true, false, true},
+        {"a mob re-layered onto the mask", [&] { mobs[0]->SetLayer(onGround); }, false, true, true},
+        {"the mob back off the mask", [&] { mobs[0]->SetLayer(enemy); }, false, false, true},
+        {"a dynamic body on the mask",
+         [&] {
+             Crate("Falling", {0, 0, 0}, "Ground");
+         },
+         false, true, true},
+        {"the box removed", [&] { runtime.Destroy(*box); }, true, true, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        if (c.step)
+            Steps(1);
+        for (const auto& [at, hit] : {std::pair{here, c.atHere}, std::pair{there, c.atThere}}) {
+            for (const auto q :
+                 {QueryTriggerInteraction::Ignore, QueryTriggerInteraction::Collide}) {
+                EXPECT_EQ(Physics::CheckSphere(at, 0.5f, ground, q), hit) << c.what;
+                // The list is always the full search's: both must agree.
+                EXPECT_EQ(Physics::OverlapSphere(at, 0.5f, ground, q).empty(), !hit) << c.what;
+            }
+        }
+    }
 }
 
 TEST_F(Queries, ARaySkipsIgnoreRaycastUnlessTheMaskAsks) {
