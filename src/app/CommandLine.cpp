@@ -57,7 +57,8 @@ CLI::Validator WholeNumber() {
             const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
                 return std::isdigit(static_cast<unsigned char>(c));
             });
-            return digits ? std::string() : "expected a whole number of 0 or more, got '" + text + "'";
+            return digits ? std::string()
+                          : "expected a whole number of 0 or more, got '" + text + "'";
         },
         "N");
 }

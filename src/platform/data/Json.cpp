@@ -73,8 +73,8 @@ std::optional<Json> ParseJsonDocument(std::string_view text, std::string& proble
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonDepth) {
-                problem = "arrays and objects nest deeper than " +
-                          std::to_string(kMaxJsonDepth) + " levels";
+                problem = "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) +
+                          " levels";
                 return std::nullopt;
             }
         } else if (c == ']' || c == '}') {

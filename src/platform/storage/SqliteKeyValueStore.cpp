@@ -93,10 +93,17 @@ std::string FileUri(const fs::path& path, std::string_view query) {
     std::string uri = "file:";
     for (const char c : path.string()) {
         switch (c) {
-            case '%': uri += "%25"; break;
-            case '?': uri += "%3f"; break;
-            case '#': uri += "%23"; break;
-            default: uri += c;
+            case '%':
+                uri += "%25";
+                break;
+            case '?':
+                uri += "%3f";
+                break;
+            case '#':
+                uri += "%23";
+                break;
+            default:
+                uri += c;
         }
     }
     uri += '?';
