@@ -17,6 +17,19 @@ namespace Platform {
 UIEventSystem::UIEventSystem(Runtime& runtime, PointerInput& input)
     : runtime_(runtime), input_(input) {}
 
+// Whether a child of a canvas's tree takes part in layout and pointer events:
+// it is active itself, and is not a disabled canvas (which hides what it holds).
+namespace {
+
+bool IsShownChild(const GameObject& child) {
+    if (!child.IsActiveSelf())
+        return false;
+    const Canvas* nested = child.GetComponent<Canvas>();
+    return !nested || nested->IsEnabled();
+}
+
+}  // namespace
+
 void UIEventSystem::Visit(GameObject& object, const RectTransform::Frame& frame, GroupState groups,
                           int sortingOrder, std::vector<Element>& out) {
     RectTransform* rect = object.GetComponent<RectTransform>();
@@ -28,10 +41,7 @@ void UIEventSystem::Visit(GameObject& object, const RectTransform::Frame& frame,
     }
     for (Transform* childTransform : object.GetTransform().GetChildren()) {
         GameObject& child = childTransform->GetGameObject();
-        if (!child.IsActiveSelf())
-            continue;
-        // A disabled canvas inside the tree hides what it holds.
-        if (const Canvas* nested = child.GetComponent<Canvas>(); nested && !nested->IsEnabled())
+        if (!IsShownChild(child))
             continue;
         GroupState childGroups = groups;
         for (const auto& c : child.GetComponents()) {
@@ -77,9 +87,7 @@ void UIEventSystem::CollectElements(std::vector<Element>& out) {
 void UIEventSystem::Lay(GameObject& object, const RectTransform::Frame& frame) {
     for (Transform* childTransform : object.GetTransform().GetChildren()) {
         GameObject& child = childTransform->GetGameObject();
-        if (!child.IsActiveSelf())
-            continue;
-        if (const Canvas* nested = child.GetComponent<Canvas>(); nested && !nested->IsEnabled())
+        if (!IsShownChild(child))
             continue;
         RectTransform* childRect = child.GetComponent<RectTransform>();
         Lay(child, childRect ? childRect->SyncSelf(frame) : RectTransform::Frame{});
