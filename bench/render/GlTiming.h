@@ -81,6 +81,7 @@ private:
 template <class Each>
 void ForEachHook(Each&& each) {
     each.template operator()<Hook<epoxy_glBufferData, kUpload>>();
+    each.template operator()<Hook<epoxy_glBufferSubData, kUpload>>();
     each.template operator()<Hook<epoxy_glTexImage2D, kUpload>>();
     each.template operator()<Hook<epoxy_glTexSubImage2D, kUpload>>();
     each.template operator()<Hook<epoxy_glDrawElements, kDraw>>();

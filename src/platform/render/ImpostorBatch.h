@@ -1,10 +1,12 @@
 #pragma once
 // ImpostorBatch: boxes, spheres and capsules small on screen, each drawn as the
 // screen rectangle it covers, two triangles, whose pixels cast a ray at the
-// exact shape (the impostor shader in Shaders.h). A software rasteriser sets
-// up triangles on its one calling thread but shades pixels on all its threads,
-// so a far sphere costs two triangles instead of dozens, and its outline is
-// round at any distance. No GL types; the renderer uploads what it builds.
+// exact shape (the impostor shaders in Shaders.h). A far sphere costs two
+// triangles instead of dozens, and its outline is round at any distance. The
+// batch keeps one instance per shape, its model matrix and colour; the vertex
+// shader projects the shape's box to its rectangle and takes the camera into
+// the shape's space, so the CPU only decides which shapes an impostor may draw.
+// No GL types; the renderer uploads what it builds.
 
 #include <array>
 #include <cstdint>
@@ -21,20 +23,15 @@ namespace Platform {
 enum class ImpostorShape : std::uint8_t { Box, Sphere, Capsule };
 inline constexpr std::size_t kImpostorShapes = 3;
 
-// A corner of an impostor's rectangle in normalised device coordinates, the
-// camera's ray through it in the shape's own space, and which impostor it is.
-struct ImpostorVertex {
-    float x, y;
-    float dx, dy, dz;
-    std::uint32_t index;
+// One shape as the vertex shader reads it: the top three rows of its model matrix
+// (a rotation times a scale, then the position in the last column), and its colour
+// with 1 in the last place when it is unlit.
+struct ImpostorInstance {
+    float rows[12];
+    float color[4];
 };
 
-// Floats of data per impostor, read by the shader as four RGBA texels: the eye
-// in the shape's space and the unlit flag; the light direction there and red;
-// the up direction there and green; the inverse squared scales and blue.
-inline constexpr std::size_t kImpostorFloats = 16;
-
-// What the batch needs of the camera and the light.
+// What the shaders need of the camera and the light.
 struct ImpostorView {
     Matrix4 viewProj;
     Vector3 eye;
@@ -47,27 +44,25 @@ class ImpostorBatch {
 public:
     // The shape `type` is drawn as, if it is one the shader takes.
     [[nodiscard]] static std::optional<ImpostorShape> ShapeOf(PrimitiveType type);
+    // Half extents of the unit primitive: the capsule is two units tall.
+    [[nodiscard]] static Vector3 HalfExtents(ImpostorShape shape);
 
     void Clear();
     // Adds `shape` (a unit primitive) under `model`, a rotation times a scale, in `color`,
-    // lit unless `unlit`. False, with nothing added, when part of it lies behind the near
-    // or far plane, or it is scaled flat: the caller draws its mesh instead. A shape off
-    // screen adds nothing and counts as drawn.
+    // lit unless `unlit`. False, with nothing added, when part of its box lies behind the
+    // eye or past the near or far plane, or it is scaled flat: the caller draws its mesh
+    // instead. A shape off screen is added all the same; its rectangle comes out empty.
     bool Add(ImpostorShape shape, const Matrix4& model, Color color, bool unlit,
              const ImpostorView& view);
 
-    [[nodiscard]] std::size_t GetCount() const { return data_.size() / kImpostorFloats; }
-    [[nodiscard]] const std::vector<ImpostorVertex>& GetVertices() const { return vertices_; }
-    // Triangles of one shape's impostors, indexing GetVertices.
-    [[nodiscard]] const std::vector<std::uint32_t>& GetIndices(ImpostorShape shape) const {
-        return indices_[static_cast<std::size_t>(shape)];
+    [[nodiscard]] std::size_t GetCount() const;
+    // One shape's instances, in the order they were added.
+    [[nodiscard]] const std::vector<ImpostorInstance>& GetInstances(ImpostorShape shape) const {
+        return instances_[static_cast<std::size_t>(shape)];
     }
-    [[nodiscard]] const std::vector<float>& GetData() const { return data_; }
 
 private:
-    std::vector<ImpostorVertex> vertices_;
-    std::array<std::vector<std::uint32_t>, kImpostorShapes> indices_;
-    std::vector<float> data_;
+    std::array<std::vector<ImpostorInstance>, kImpostorShapes> instances_;
 };
 
 }  // namespace Platform

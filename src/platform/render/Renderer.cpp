@@ -42,7 +42,6 @@ Renderer::Impl::~Impl() {
     glDeleteVertexArrays(1, &quadVao);
     for (GlCommon::StreamedMesh* m : {&batchMesh, &impostorMesh, &shadowMesh})
         m->Destroy();
-    glDeleteTextures(1, &impostorData);
     for (unsigned p : {meshProgram, texturedMeshProgram, shadowProgram, particleProgram, uiProgram,
                        batchProgram}) {
         if (p)
@@ -75,12 +74,11 @@ bool Renderer::Impl::Init() {
         GlCommon::BuildProgram("batch", Shaders::kBatchVertex, Shaders::kColorFragment, gles);
     for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
         const std::string define = "#define SHAPE " + std::to_string(shape) + "\n";
-        impostorPrograms[shape] = GlCommon::BuildProgram("impostor", Shaders::kImpostorVertex,
-                                                         define + Shaders::kImpostorFragment, gles);
+        impostorPrograms[shape] =
+            GlCommon::BuildProgram("impostor", define + Shaders::kImpostorVertex,
+                                   define + Shaders::kImpostorFragment, gles);
         if (!impostorPrograms[shape])
             return false;
-        glUseProgram(impostorPrograms[shape]);
-        glUniform1i(glGetUniformLocation(impostorPrograms[shape], "uData"), 0);
     }
     if (!batchProgram || !meshProgram || !texturedMeshProgram || !shadowProgram ||
         !particleProgram || !uiProgram)
@@ -108,8 +106,8 @@ bool Renderer::Impl::Init() {
         glUseProgram(p);
         glUniform1i(glGetUniformLocation(p, "uTex"), 0);
     }
-    // Streamed geometry: the CPU batch (position, packed colour), the impostors (corner,
-    // ray, index) and the shadow quads (position, place in the disc and opacity).
+    // Streamed geometry: the CPU batch (position, packed colour), the impostors' instances
+    // and the shadow quads (position, place in the disc and opacity).
     // An attribute of `count` floats, `at` floats into a vertex of `stride` bytes.
     auto floats = [](unsigned index, int count, std::size_t stride, std::size_t at) {
         glEnableVertexAttribArray(index);
@@ -121,22 +119,19 @@ bool Renderer::Impl::Init() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
                           Offset(3 * sizeof(float)));
+    // The impostors: per instance only (ImpostorInstance, pointed at per shape as they are
+    // drawn); their four corners are vertex ids, two triangles from a fixed index list.
     impostorMesh.Create();
-    floats(0, 2, sizeof(ImpostorVertex), 0);
-    floats(1, 3, sizeof(ImpostorVertex), 2);
-    glEnableVertexAttribArray(2);
-    glVertexAttribIPointer(2, 1, GL_UNSIGNED_INT, sizeof(ImpostorVertex),
-                           Offset(5 * sizeof(float)));
+    for (unsigned i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    const std::uint32_t quadCorners[] = {0, 1, 2, 0, 2, 3};
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(quadCorners), quadCorners, GL_STATIC_DRAW);
     shadowMesh.Create();
     floats(0, 3, sizeof(ShadowVertex), 0);
     floats(1, 3, sizeof(ShadowVertex), 3);
     glBindVertexArray(0);
-    // Impostor data: float texels read whole, never filtered.
-    glGenTextures(1, &impostorData);
-    glBindTexture(GL_TEXTURE_2D, impostorData);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
     textures = std::make_unique<GlCommon::TextureCache>(assetsRoot);
     uiAtlas = std::make_unique<UiAtlas>();
     scratch = std::make_unique<SceneScratch>();

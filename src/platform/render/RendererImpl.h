@@ -81,10 +81,8 @@ struct Renderer::Impl {
     // Streamed every frame: the CPU batch, the impostors and the shadow quads.
     GlCommon::StreamedMesh batchMesh, impostorMesh, shadowMesh;
     CpuBatch cpuBatch;
-    // Shapes small on screen, drawn by casting rays; their data goes in a float texture.
+    // Shapes small on screen, drawn by casting rays, one instance each.
     ImpostorBatch impostors;
-    unsigned impostorData = 0;
-    std::vector<std::uint32_t> impostorIndices;  // every shape's, as uploaded
     unsigned instanceBuffer = 0;
     unsigned quadVao = 0, quadVbo = 0, quadInstanceBuffer = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;

@@ -117,52 +117,59 @@ void Renderer::Impl::DrawImpostors(const FrameView& view) {
     const std::size_t count = impostors.GetCount();
     if (count == 0)
         return;
-    // Four texels an impostor, in rows of 1024.
-    constexpr int kRow = 1024;
-    const int texels = static_cast<int>(count * kImpostorFloats / 4);
-    const int full = texels / kRow, rest = texels % kRow;
-    const float* data = impostors.GetData().data();
-    glBindTexture(GL_TEXTURE_2D, impostorData);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kRow, full + (rest ? 1 : 0), 0, GL_RGBA, GL_FLOAT,
-                 nullptr);
-    if (full)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kRow, full, GL_RGBA, GL_FLOAT, data);
-    if (rest)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest, 1, GL_RGBA, GL_FLOAT,
-                        data + static_cast<std::ptrdiff_t>(full) * kRow * 4);
+    // Every shape's instances in one buffer, one shape after another.
+    glBindVertexArray(impostorMesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, impostorMesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(ImpostorInstance)),
+                 nullptr, GL_STREAM_DRAW);
+    std::size_t first = 0;
+    for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
+        const auto& list = impostors.GetInstances(static_cast<ImpostorShape>(shape));
+        if (!list.empty()) {
+            glBufferSubData(GL_ARRAY_BUFFER,
+                            static_cast<GLintptr>(first * sizeof(ImpostorInstance)),
+                            static_cast<GLsizeiptr>(list.size() * sizeof(ImpostorInstance)),
+                            list.data());
+        }
+        first += list.size();
+    }
 
     // View depth to window depth, as the projection maps it.
     const Matrix4 proj = view.camera->GetProjectionMatrix();
     const float depthA = 0.5f * proj.At(2, 2) + 0.5f, depthB = 0.5f * proj.At(2, 3);
     const BatchLighting& l = view.lighting;
-    impostorIndices.clear();
+    const ImpostorView& iv = view.impostor;
+    first = 0;
     for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
-        const auto& list = impostors.GetIndices(static_cast<ImpostorShape>(shape));
-        impostorIndices.insert(impostorIndices.end(), list.begin(), list.end());
-    }
-    const auto& vertices = impostors.GetVertices();
-    impostorMesh.Upload(vertices, impostorIndices);
-    std::size_t first = 0;
-    for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
-        const std::size_t n = impostors.GetIndices(static_cast<ImpostorShape>(shape)).size();
+        const std::size_t n = impostors.GetInstances(static_cast<ImpostorShape>(shape)).size();
         if (n == 0)
             continue;
         const unsigned p = impostorPrograms[shape];
         glUseProgram(p);
+        glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, iv.viewProj.m);
+        auto vec3 = [p](const char* name, Vector3 v) {
+            glUniform3f(glGetUniformLocation(p, name), v.x, v.y, v.z);
+        };
+        vec3("uEye", iv.eye);
+        vec3("uRayX", iv.rayX);
+        vec3("uRayY", iv.rayY);
+        vec3("uRayZ", iv.rayZ);
+        vec3("uTowardLight", iv.towardLight);
         glUniform2f(glGetUniformLocation(p, "uDepth"), depthA, depthB);
         glUniform3f(glGetUniformLocation(p, "uLightColor"), l.light.r, l.light.g, l.light.b);
         glUniform3f(glGetUniformLocation(p, "uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT,
-                       Offset(first * sizeof(std::uint32_t)));
+        GlCommon::SetVec4Attributes(0, 4, sizeof(ImpostorInstance),
+                                    first * sizeof(ImpostorInstance));
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(n));
         // The rasteriser's threads start on this shape while this thread sets up the next.
         FlushForSoftware();
         ++stats.drawCalls;
         first += n;
-        stats.triangles += static_cast<int>(n / 3);
+        stats.triangles += static_cast<int>(2 * n);
     }
     scratch->currentProgram = 0;
-    stats.vertices += static_cast<int>(vertices.size());
-    glBindTexture(GL_TEXTURE_2D, textures->White().id);
+    stats.vertices += static_cast<int>(4 * count);
 }
 
 void Renderer::Impl::DrawInstances(const InstanceKey& key, std::size_t first, std::size_t count) {

@@ -77,34 +77,120 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-// Impostors (ImpostorBatch): each pixel of a shape's screen rectangle casts the
-// camera's ray at the exact shape, in the shape's own space where it is a unit
-// box, sphere or capsule (SHAPE 0, 1 or 2), lights the hit as the mesh shaders
-// light vertices and writes its depth. Pixels that miss are discarded.
+// Impostors (ImpostorBatch), built once per shape with SHAPE 0, 1 or 2 defined
+// (a unit box, sphere or capsule). One instance per shape, four corners each
+// (gl_VertexID, from a shared index list of two triangles): the vertex shader
+// projects the shape's box to its screen rectangle (a ball's narrowed to the
+// eye's tangents to it), clipped to the screen, and takes the camera's ray
+// through its corner, the eye, the light and the up direction into the shape's
+// own space, where each pixel casts the ray at the exact shape, lights the hit
+// as the mesh shaders light vertices and writes its depth. Pixels that miss are
+// discarded.
 inline constexpr const char* kImpostorVertex = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec3 aDir;
-layout(location = 2) in uint aIndex;
-out vec3 vDir;
-flat out uint vIndex;
+layout(location = 0) in vec4 iRow0;  // the model matrix's top rows: a rotation times a
+layout(location = 1) in vec4 iRow1;  // scale, the position in the last column
+layout(location = 2) in vec4 iRow2;
+layout(location = 3) in vec4 iColor;  // rgb, and 1 when unlit
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uRayX;  // the ray through (x, y) in device coordinates: uRayZ + x uRayX + y uRayY
+uniform vec3 uRayY;
+uniform vec3 uRayZ;
+uniform vec3 uTowardLight;
+out vec3 vDir;          // the ray in the shape's space, one unit of it a unit of view depth
+flat out vec4 vEye;     // the eye in the shape's space, and the unlit flag
+flat out vec4 vLight;   // the direction towards the light there, and red
+flat out vec4 vUp;      // the world's up there, and green
+flat out vec4 vScale;   // the inverse squared scales along the shape's axes, and blue
+
+#if SHAPE == 2
+const vec3 HALF = vec3(0.5, 1.0, 0.5);
+#else
+const vec3 HALF = vec3(0.5);
+#endif
+
+// Narrows [lo, hi] along `ray` to the eye's tangents to a ball at `d` from the eye,
+// `z` deep in view, of radius r (z2 = z * z - r * r); a ball's box covers up to three
+// times as many pixels.
+void Narrow(vec3 d, float z, float z2, float r, vec3 ray, inout float lo, inout float hi) {
+    float slope = length(ray);
+    float a = dot(d, ray) / slope;  // across the view, in world units
+    float spread = r * sqrt(a * a + z2);
+    lo = max(lo, (a * z - spread) / (z2 * slope));
+    hi = min(hi, (a * z + spread) / (z2 * slope));
+}
+
 void main() {
-    gl_Position = vec4(aPos, 0.0, 1.0);
-    vDir = aDir;
-    vIndex = aIndex;
+    vec3 r0 = iRow0.xyz, r1 = iRow1.xyz, r2 = iRow2.xyz;
+    vec3 c0 = vec3(r0.x, r1.x, r2.x), c1 = vec3(r0.y, r1.y, r2.y), c2 = vec3(r0.z, r1.z, r2.z);
+    vec3 at = vec3(iRow0.w, iRow1.w, iRow2.w);
+    // The box's eight corners in clip space: the centre plus or minus each scaled axis.
+    vec4 a0 = (uViewProj * vec4(c0, 0.0)) * HALF.x;
+    vec4 a1 = (uViewProj * vec4(c1, 0.0)) * HALF.y;
+    vec4 a2 = (uViewProj * vec4(c2, 0.0)) * HALF.z;
+    vec4 centre = uViewProj * vec4(at, 1.0);
+    vec2 lo = vec2(1.0), hi = vec2(-1.0);
+    for (int k = 0; k < 8; ++k) {
+        vec4 c = centre + ((k & 1) != 0 ? a0 : -a0) + ((k & 2) != 0 ? a1 : -a1) +
+                 ((k & 4) != 0 ? a2 : -a2);
+        vec2 p = c.xy * (1.0 / c.w);
+        lo = min(lo, p);
+        hi = max(hi, p);
+    }
+    vec3 scale2 = vec3(dot(c0, c0), dot(c1, c1), dot(c2, c2));
+#if SHAPE == 1
+    float radius = 0.5 * sqrt(max(max(scale2.x, scale2.y), scale2.z));
+    vec3 d = at - uEye;
+    float z = dot(d, uRayZ);
+    if (z > radius) {
+        float z2 = z * z - radius * radius;
+        Narrow(d, z, z2, radius, uRayX, lo.x, hi.x);
+        Narrow(d, z, z2, radius, uRayY, lo.y, hi.y);
+    }
+#endif
+    // Only the part on screen: pixels outside it do not exist.
+    lo = max(lo, vec2(-1.0));
+    hi = min(hi, vec2(1.0));
+    if (lo.x >= hi.x || lo.y >= hi.y) {
+        // Off screen: every corner at one point outside it, so nothing is drawn.
+        gl_Position = vec4(2.0, 2.0, 0.0, 1.0);
+        vDir = vec3(0.0);
+        vEye = vLight = vUp = vScale = vec4(0.0);
+        return;
+    }
+    // The world-to-shape matrix, row by row, from the cofactors.
+    float k00 = r1.y * r2.z - r1.z * r2.y, k01 = r1.z * r2.x - r1.x * r2.z,
+          k02 = r1.x * r2.y - r1.y * r2.x;
+    float inv = 1.0 / (r0.x * k00 + r0.y * k01 + r0.z * k02);
+    vec3 i0 = vec3(k00, r0.z * r2.y - r0.y * r2.z, r0.y * r1.z - r0.z * r1.y) * inv;
+    vec3 i1 = vec3(k01, r0.x * r2.z - r0.z * r2.x, r0.z * r1.x - r0.x * r1.z) * inv;
+    vec3 i2 = vec3(k02, r0.y * r2.x - r0.x * r2.y, r0.x * r1.y - r0.y * r1.x) * inv;
+    mat3 toShape = transpose(mat3(i0, i1, i2));
+    vec3 eye = toShape * uEye - toShape * at;
+    vEye = vec4(eye, iColor.w);
+    vLight = vec4(toShape * uTowardLight, iColor.r);
+    vUp = vec4(i0.y, i1.y, i2.y, iColor.g);
+    // For a rotation times a scale, |A^T n|^2 = sum (n_i / s_i)^2.
+    vScale = vec4(1.0 / scale2, iColor.b);
+    // The corners (x0, y0), (x1, y0), (x1, y1), (x0, y1).
+    int corner = gl_VertexID;
+    float x = corner == 1 || corner == 2 ? hi.x : lo.x;
+    float y = corner >= 2 ? hi.y : lo.y;
+    vDir = toShape * uRayZ + (toShape * uRayX) * x + (toShape * uRayY) * y;
+    gl_Position = vec4(x, y, 0.0, 1.0);
 }
 )";
 
 inline constexpr const char* kImpostorFragment = R"(
-precision highp int;
-in vec3 vDir;  // the ray in the shape's space, one unit of it a unit of view depth
-flat in uint vIndex;
-uniform highp sampler2D uData;
+in vec3 vDir;
+flat in vec4 vEye;
+flat in vec4 vLight;
+flat in vec4 vUp;
+flat in vec4 vScale;
 uniform vec2 uDepth;  // view depth z to window depth: uDepth.x + uDepth.y / z
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
-
-vec4 Texel(int i) { return texelFetch(uData, ivec2(i & 1023, i >> 10), 0); }
 
 const float MISS = -1e30;
 
@@ -153,8 +239,7 @@ float Hit(vec3 o, vec3 d, out vec3 n) {
 }
 
 void main() {
-    int base = int(vIndex) * 4;
-    vec4 eye = Texel(base), light = Texel(base + 1), up = Texel(base + 2), scale = Texel(base + 3);
+    vec4 eye = vEye, light = vLight, up = vUp, scale = vScale;
     // From the ray's point nearest the shape's centre: seen from far off, the quadratics
     // would otherwise subtract huge, nearly equal numbers and fray thin shapes.
     float t0 = -dot(eye.xyz, vDir) / dot(vDir, vDir);
