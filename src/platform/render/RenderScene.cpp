@@ -11,6 +11,7 @@
 #include "platform/visual/CharacterRig.h"
 #include "platform/visual/GraphicsWorld.h"
 #include "platform/visual/Light.h"
+#include "platform/visual/Material.h"
 #include "platform/visual/MeshRenderer.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/RenderScene.h"
@@ -79,6 +80,22 @@ void WorldBox(const Matrix4& m, const MeshBounds& b, Vector3& centre, Vector3& h
         std::fabs(m.At(1, 0)) * h.x + std::fabs(m.At(1, 1)) * h.y + std::fabs(m.At(1, 2)) * h.z,
         std::fabs(m.At(2, 0)) * h.x + std::fabs(m.At(2, 1)) * h.y + std::fabs(m.At(2, 2)) * h.z};
 }
+
+// Asks the memory for the `bytes` at `p` without waiting for them. The gathering loops
+// read a few scattered objects per item (its Transform, the component, its material, a
+// figure's parts), each a likely cache miss; asked for some items ahead, the misses of
+// several items overlap instead of stalling the loop one after another.
+void Prefetch(const void* p, std::size_t bytes) {
+    constexpr std::size_t kLine = 64;
+    const auto* c = static_cast<const char*>(p);
+    for (std::size_t at = 0; at < bytes; at += kLine)
+        __builtin_prefetch(c + at);
+    __builtin_prefetch(c + bytes - 1);
+}
+
+// How many items ahead a loop asks for its objects (those of the objects they point to
+// at half the distance, once the pointers themselves have come).
+constexpr std::size_t kAhead = 8;
 
 // The pixel size a label is rasterised at: a step at or above its size on screen,
 // so it stays sharp without a new texture for every small change of distance.
@@ -200,11 +217,19 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
 
 void Renderer::Impl::CollectRenderers(GraphicsWorld& world, const FrameView& view) {
     const unsigned white = textures->White().id;
-    for (MeshRenderer* r : world.renderers.Items()) {
-        std::shared_ptr<const Mesh> mesh = r->GetSharedMeshPtr();
+    const auto& items = world.renderers.Items();
+    for (std::size_t at = 0; at < items.size(); ++at) {
+        if (at + kAhead < items.size()) {
+            Prefetch(items[at + kAhead].item, sizeof(MeshRenderer));
+            Prefetch(items[at + kAhead].transform, sizeof(Transform));
+        }
+        if (at + kAhead / 2 < items.size())
+            Prefetch(&items[at + kAhead / 2].item->GetSharedMaterial(), sizeof(Material));
+        const auto& [r, transform] = items[at];
+        const Mesh* mesh = r->GetSharedMesh();
         if (!mesh)
             continue;
-        const Matrix4 m = WorldMatrix(r->GetTransform());
+        const Matrix4 m = WorldMatrix(*transform);
         Vector3 centre, half;
         WorldBox(m, mesh->GetBounds(), centre, half);
         if (!SphereVisible(view.planes, centre, half.Magnitude())) {
@@ -218,7 +243,7 @@ void Renderer::Impl::CollectRenderers(GraphicsWorld& world, const FrameView& vie
             AddBlob(view, r, centre, half);
         const float across = view.PixelSize(centre, 2 * half.Magnitude());
         if (plain && across < kRayCastBelow) {
-            const std::optional<PrimitiveType> type = Mesh::PrimitiveOf(mesh.get());
+            const std::optional<PrimitiveType> type = Mesh::PrimitiveOf(mesh);
             const std::optional<ImpostorShape> shape =
                 type ? ImpostorBatch::ShapeOf(*type) : std::nullopt;
             if (shape && impostors.Add(*shape, m, mat.color, mat.unlit, view.impostor)) {
@@ -228,12 +253,12 @@ void Renderer::Impl::CollectRenderers(GraphicsWorld& world, const FrameView& vie
         }
         if (plain) {
             scratch->opaque.push_back(
-                {(centre - view.eye).SqrMagnitude(), mesh.get(), m, mat.color, mat.unlit});
+                {(centre - view.eye).SqrMagnitude(), mesh, m, mat.color, mat.unlit});
             ++stats.instances;
             stats.vertices += static_cast<int>(mesh->GetVertexCount());
             continue;
         }
-        GpuMesh* g = Upload(mesh);
+        GpuMesh* g = Upload(r->GetSharedMeshPtr());
         if (!g)
             continue;
         MeshInstance inst{};
@@ -253,9 +278,17 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
     constexpr std::size_t kParts = static_cast<std::size_t>(RigPartId::Count);
     CharacterRig::PartModels models;
     CharacterRig::PartsPresent present{};
-    for (CharacterRig* rig : world.rigs.Items()) {
+    const auto& items = world.rigs.Items();
+    for (std::size_t at = 0; at < items.size(); ++at) {
+        if (at + kAhead < items.size()) {
+            Prefetch(items[at + kAhead].item, sizeof(CharacterRig));
+            Prefetch(items[at + kAhead].transform, sizeof(Transform));
+        }
+        if (at + kAhead / 2 < items.size())
+            items[at + kAhead / 2].item->PrefetchParts();
+        const auto& [rig, transform] = items[at];
         Matrix4 skeletonMatrix;
-        if (!rig->GetSkeletonModel(WorldMatrix(rig->GetTransform()), skeletonMatrix))
+        if (!rig->GetSkeletonModel(WorldMatrix(*transform), skeletonMatrix))
             continue;
         const RigLook& look = rig->GetLook();
         Vector3 centre, half;
@@ -325,7 +358,7 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
             AddInstance(Upload(mesh), white, inst, true, distance);
         }
         if (rig->castShadows && opaque) {
-            const Vector3 s = rig->GetTransform().GetLossyScale();
+            const Vector3 s = transform->GetLossyScale();
             // The feet of a standing figure; the middle of a tumbling one.
             const Vector3 feet = rig->IsAnimated()
                                      ? skeletonMatrix.MultiplyPoint3x4(Vector3::Zero())

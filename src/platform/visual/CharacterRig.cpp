@@ -265,6 +265,20 @@ void CharacterRig::GetPartModels(const Matrix4& skeletonWorld, PartModels& out,
         present[i] = ModelOf(i, skeleton, skeletonWorld, out[i]);
 }
 
+void CharacterRig::PrefetchParts() const {
+    auto prefetch = [](const Transform* t) {
+        if (!t)
+            return;
+        const auto* c = reinterpret_cast<const char*>(t);
+        for (std::size_t at = 0; at < sizeof(Transform); at += 64)
+            __builtin_prefetch(c + at);
+        __builtin_prefetch(c + sizeof(Transform) - 1);
+    };
+    prefetch(skeleton_.Get());
+    for (const RigPart& part : parts_)
+        prefetch(part.transform.Get());
+}
+
 bool CharacterRig::ModelOf(std::size_t i, const Transform* skeleton, const Matrix4& skeletonWorld,
                            Matrix4& out) const {
     const Transform* t = parts_[i].transform.Get();

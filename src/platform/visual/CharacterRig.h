@@ -122,6 +122,9 @@ public:
     // Where a part's primitive is drawn, given the skeleton root's world matrix;
     // false when the part's object is gone.
     [[nodiscard]] bool GetPartModel(RigPartId id, const Matrix4& skeletonWorld, Matrix4& out) const;
+    // Asks the memory for the skeleton's and the parts' transforms without waiting for
+    // them: the renderer calls it some figures before it asks for their models.
+    void PrefetchParts() const;
     [[nodiscard]] const RigPose& GetPose() const { return pose_; }
     [[nodiscard]] const RigLook& GetLook() const { return *look_; }
     // World position of a hand: the far end of the arm.

@@ -23,6 +23,7 @@ class Light;
 class Material;
 class Mesh;
 class MeshRenderer;
+class Transform;
 class ParticleSystem;
 class WorldText;
 struct RigClipLibrary;
@@ -43,6 +44,29 @@ private:
     std::vector<T*> items_;  // not owned: each component removes itself when it stops
 };
 
+// A live list whose entries keep their component's Transform beside it (an object's
+// Transform never changes), so the renderer, which reads every pose every frame, goes
+// straight to it instead of through the component and its object.
+template <class T>
+class DrawList {
+public:
+    struct Entry {
+        T* item;
+        const Transform* transform;
+    };
+    void Add(T* item) { items_.push_back({item, &item->GetTransform()}); }
+    void Remove(T* item) {
+        const auto it = std::find_if(items_.begin(), items_.end(),
+                                     [item](const Entry& e) { return e.item == item; });
+        if (it != items_.end())
+            items_.erase(it);
+    }
+    [[nodiscard]] const std::vector<Entry>& Items() const { return items_; }
+
+private:
+    std::vector<Entry> items_;  // not owned: each component removes itself when it stops
+};
+
 class GraphicsWorld final : public Service {
 public:
     GraphicsWorld();
@@ -53,9 +77,9 @@ public:
 
     LiveList<Camera> cameras;
     LiveList<Light> lights;
-    LiveList<MeshRenderer> renderers;
+    DrawList<MeshRenderer> renderers;
     LiveList<ParticleSystem> particles;
-    LiveList<CharacterRig> rigs;
+    DrawList<CharacterRig> rigs;
     LiveList<WorldText> texts;
 
     // Shared assets by assets-relative path; null (with the error recorded in the
