@@ -36,6 +36,23 @@ void Transform::CountWatches(std::int64_t n) {
         t->watchedBelow_ = static_cast<std::uint32_t>(t->watchedBelow_ + n);
 }
 
+void Transform::MarkWorldStale() {
+    worldStale_ = true;
+    worldKept_ = 0;
+    for (Transform* c : children_) {
+        if (!c->worldStale_)
+            c->MarkWorldStale();
+    }
+}
+
+void Transform::RefreshChain() const {
+    // A fresh transform's parents are fresh, so the climb stops at the first fresh one.
+    if (parent_)
+        parent_->Refresh();
+    worldStale_ = false;
+    worldKept_ = 0;
+}
+
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
     Changed();
@@ -52,7 +69,12 @@ void Transform::SetLocalScale(Vector3 s) {
 }
 
 Vector3 Transform::GetPosition() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    Refresh();
+    if (!(worldKept_ & kWorldPosition)) {
+        worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+        worldKept_ |= kWorldPosition;
+    }
+    return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -60,7 +82,12 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::GetRotation() const {
-    return parent_ ? parent_->GetRotation() * localRotation_ : localRotation_;
+    Refresh();
+    if (!(worldKept_ & kWorldRotation)) {
+        worldRotation_ = parent_ ? parent_->GetRotation() * localRotation_ : localRotation_;
+        worldKept_ |= kWorldRotation;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -68,7 +95,12 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 Vector3 Transform::GetLossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->GetLossyScale(), localScale_) : localScale_;
+    Refresh();
+    if (!(worldKept_ & kWorldScale)) {
+        worldScale_ = parent_ ? Vector3::Scale(parent_->GetLossyScale(), localScale_) : localScale_;
+        worldKept_ |= kWorldScale;
+    }
+    return worldScale_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -115,6 +147,8 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
             parent_->CountWatches(-static_cast<std::int64_t>(watched));
     }
     parent_ = parent;
+    if (!worldStale_)
+        MarkWorldStale();
     if (parent_) {
         parent_->children_.push_back(this);
         if (watched != 0)
@@ -142,6 +176,8 @@ void Transform::DetachFromParent() {
     if (watchedBelow_ != 0)
         parent_->CountWatches(-static_cast<std::int64_t>(watchedBelow_));
     parent_ = nullptr;
+    if (!worldStale_)
+        MarkWorldStale();
 }
 
 int Transform::GetSiblingIndex() const {

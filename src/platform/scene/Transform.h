@@ -1,9 +1,12 @@
 #pragma once
 // Transform: position, rotation and scale of a GameObject relative to its
 // parent, and the parent-child tree. Rotations are unit quaternions; Euler
-// angles are degrees (see Quaternion). World values are composed from the
-// parents on each read, so they are always current. Every object has exactly
-// one Transform, created with it. A TransformWatch hears its changes.
+// angles are degrees (see Quaternion). World position, rotation and scale are
+// kept between changes: a change of a transform's local pose or parent marks it
+// and everything below it stale, and the next read composes the value from the
+// parents again, by the same arithmetic as a walk up the tree would, so a read
+// is always current and bit for bit what the walk gives. Every object has
+// exactly one Transform, created with it. A TransformWatch hears its changes.
 
 #include <cstdint>
 #include <string_view>
@@ -86,9 +89,20 @@ private:
     void DetachFromParent();
     void Changed() {
         ++changeCount_;
+        if (!worldStale_)
+            MarkWorldStale();
         if (watchedBelow_ != 0)
             NotifyWatches();
     }
+    // This transform and every one below it forget their world values. A stale
+    // transform's children are all stale, so the walk stops at a stale child.
+    void MarkWorldStale();
+    // Clears the stale marks from here up (the kept values are recomputed as read).
+    void Refresh() const {
+        if (worldStale_)
+            RefreshChain();
+    }
+    void RefreshChain() const;
     // Every watch on this transform and below it hears a change.
     void NotifyWatches();
     void NotifyOwnWatches();
@@ -103,6 +117,14 @@ private:
     std::uint32_t changeCount_ = 0;
     std::uint32_t watchedBelow_ = 0;     // watches on this transform and every one below it
     TransformWatch* watches_ = nullptr;  // not owned: the watches on this transform
+    // World values kept since the last change above or here; `worldKept_` says which
+    // of them have been computed (kWorld* bits). A stale transform has none.
+    static constexpr std::uint8_t kWorldPosition = 1, kWorldRotation = 2, kWorldScale = 4;
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_;
+    mutable bool worldStale_ = true;
+    mutable std::uint8_t worldKept_ = 0;
 };
 
 }  // namespace Platform

@@ -106,6 +106,103 @@ TEST(TransformTest, LookAtFacesThePoint) {
     EXPECT_NEAR(t.GetEulerAngles().y, 45, 1e-3);
 }
 
+// The world pose as a walk up the parents computes it, each read: what the kept
+// values must equal bit for bit.
+Vector3 WalkedPoint(const Transform* t, Vector3 p) {
+    for (; t; t = t->GetParent())
+        p = t->GetLocalPosition() + t->GetLocalRotation() * Vector3::Scale(t->GetLocalScale(), p);
+    return p;
+}
+Quaternion WalkedRotation(const Transform& t) {
+    return t.GetParent() ? WalkedRotation(*t.GetParent()) * t.GetLocalRotation()
+                         : t.GetLocalRotation();
+}
+Vector3 WalkedScale(const Transform& t) {
+    return t.GetParent() ? Vector3::Scale(WalkedScale(*t.GetParent()), t.GetLocalScale())
+                         : t.GetLocalScale();
+}
+
+TEST(TransformTest, KeptWorldPosesMatchAWalkUpTheTreeAfterEveryKindOfChange) {
+    Runtime runtime;
+    auto make = [&runtime](const char* name, Transform* parent) -> Transform& {
+        return runtime.CreateObject(name, parent).GetTransform();
+    };
+    Transform& r = make("R", nullptr);
+    Transform& a = make("A", &r);
+    Transform& b = make("B", &a);
+    Transform& c = make("C", &b);
+    Transform& d = make("D", &r);
+    Transform& e = make("E", nullptr);
+    Transform* all[] = {&r, &a, &b, &c, &d, &e};
+    r.SetLocalPosition({1, 2, 3});
+    r.SetLocalRotation(Quaternion::Euler(10, 20, 30));
+    a.SetLocalScale({2, 0.5f, 3});
+    b.SetLocalPosition({0.3f, -1, 7});
+    c.SetLocalPosition({1, 1, 1});
+    d.SetLocalRotation(Quaternion::Euler(0, 77, 0));
+
+    // Each change, read back in the state a frame leaves: some transforms read since
+    // their last change (their values kept), others not.
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a root moves", [&] { r.SetLocalPosition({-4, 0, 9}); }},
+        {"a root turns", [&] { r.SetLocalRotation(Quaternion::Euler(0, 133, 5)); }},
+        {"a root scales", [&] { r.SetLocalScale({1, 3, 1}); }},
+        {"a middle transform turns", [&] { a.SetLocalRotation(Quaternion::Euler(40, 0, 0)); }},
+        {"a leaf moves in world space", [&] { c.SetPosition({5, 5, 5}); }},
+        {"a middle transform turns in world space",
+         [&] { b.SetRotation(Quaternion::Euler(0, 0, 60)); }},
+        {"a look at a point", [&] { b.LookAt({10, 0, -3}); }},
+        {"a turn about the world axes", [&] { a.Rotate({0, 15, 0}, true); }},
+        {"a move along the local axes", [&] { b.Translate({0, 0, 2}); }},
+        {"a branch re-parented keeping its world pose", [&] { b.SetParent(&d, true); }},
+        {"a branch re-parented keeping its local pose", [&] { b.SetParent(&e, false); }},
+        {"a branch made a root", [&] { b.SetParent(nullptr, true); }},
+        {"a root put under a leaf", [&] { r.SetParent(&c, false); }},
+        {"a sibling moved", [&] { d.SetSiblingIndex(0); }},
+        {"the leaf's parent changes twice", [&] {
+             b.SetLocalPosition({0, 9, 0});
+             b.SetLocalScale({2, 2, 2});
+         }},
+    };
+    int round = 0;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        for (int i = 0; i < 6; ++i) {
+            if ((i + round) % 3 != 0)
+                (void)all[i]->GetPosition(), (void)all[i]->GetRotation();
+            if ((i + round) % 2 == 0)
+                (void)all[i]->GetLossyScale();
+        }
+        ++round;
+        change.apply();
+        for (const Transform* t : all) {
+            SCOPED_TRACE(t->GetName());
+            const Vector3 p = WalkedPoint(t->GetParent(), t->GetLocalPosition());
+            const Quaternion q = WalkedRotation(*t);
+            const Vector3 s = WalkedScale(*t);
+            EXPECT_EQ(t->GetPosition(), p);
+            EXPECT_EQ(t->GetRotation(), q);
+            EXPECT_EQ(t->GetLossyScale(), s);
+            EXPECT_EQ(t->GetPosition(), p) << "a second read gives the kept value";
+        }
+    }
+
+    // A freed branch leaves the rest current.
+    r.SetParent(nullptr, true);
+    (void)d.GetPosition();
+    Destroy(b.GetGameObject());
+    runtime.Frame(1.0f / 60.0f);
+    d.SetLocalPosition({0, 0, -2});
+    for (const Transform* t : {&r, &a, &d, &e}) {
+        EXPECT_EQ(t->GetPosition(), WalkedPoint(t->GetParent(), t->GetLocalPosition()));
+        EXPECT_EQ(t->GetRotation(), WalkedRotation(*t));
+    }
+}
+
 // Counts what it hears.
 class CountingWatch final : public TransformWatch {
 public:
