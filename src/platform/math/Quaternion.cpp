@@ -22,8 +22,12 @@ float NormalizeAngle(float degrees) {
 // AngleAxis about an axis of length exactly 1: the same numbers without the
 // normalising (a square root and three divisions by 1). Euler turns about the
 // three unit axes for every posed limb of every character, every frame.
+// A zero angle (of either sign) skips the sine and cosine, whose values there are
+// exact: sin(±0) is ±0 and cos(±0) is 1. A limb's Euler turn has a zero yaw.
 Quaternion TurnAboutUnitAxis(float degrees, Vector3 axis) {
     const float half = degrees * Mathf::Deg2Rad * 0.5f;
+    if (half == 0)
+        return {axis.x * half, axis.y * half, axis.z * half, 1};
     const float s = std::sin(half);
     return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
 }

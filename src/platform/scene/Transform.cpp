@@ -1,6 +1,7 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/scene/TransformWatch.h"
 
@@ -60,6 +61,18 @@ void Transform::SetLocalPosition(Vector3 p) {
 
 void Transform::SetLocalRotation(Quaternion q) {
     localRotation_ = q.Normalized();
+    Changed();
+}
+
+void Transform::SetLocalPose(Vector3 position, Quaternion unitRotation) {
+    // Bit for bit (memcmp: the browser build's library has no bit_cast), so that a
+    // zero's sign change is still a change.
+    if (std::memcmp(&position, &localPosition_, sizeof position) == 0 &&
+        std::memcmp(&unitRotation, &localRotation_, sizeof unitRotation) == 0) {
+        return;
+    }
+    localPosition_ = position;
+    localRotation_ = unitRotation;
     Changed();
 }
 

@@ -30,6 +30,10 @@ public:
     void SetLocalRotation(Quaternion q);
     [[nodiscard]] Vector3 GetLocalScale() const { return localScale_; }
     void SetLocalScale(Vector3 s);
+    // Position and rotation in one change, none when both are the same bits as now.
+    // `unitRotation` is stored as given: it must be a Quaternion::Normalized() result
+    // (what SetLocalRotation would store), for posing code that keeps those.
+    void SetLocalPose(Vector3 position, Quaternion unitRotation);
     [[nodiscard]] Vector3 GetLocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 

@@ -112,13 +112,14 @@ void CharacterRig::BuildSkeleton() {
         parts_[i].transform->SetSiblingIndex(static_cast<int>(i));
 }
 
-const Quaternion& CharacterRig::Turn(TurnMemo& memo, Vector3 degrees) {
+const CharacterRig::TurnMemo& CharacterRig::Turn(TurnMemo& memo, Vector3 degrees) {
     if (!memo.valid || !SameBits(memo.degrees, degrees)) {
         memo.degrees = degrees;
         memo.turn = Quaternion::Euler(degrees);
+        memo.unit = memo.turn.Normalized();
         memo.valid = true;
     }
-    return memo.turn;
+    return memo;
 }
 
 AnimationSource* CharacterRig::FindSource() {
@@ -185,33 +186,37 @@ void CharacterRig::Animate(float deltaTime) {
 void CharacterRig::ApplyPose(float arms) {
     const RigLook& k = look_ ? *look_ : DefaultLook();
     const RigPose& p = pose_;
-    // The whole figure about its feet, on the skeleton's root.
+    // The whole figure about its feet, on the skeleton's root. Each part's position and
+    // rotation go in one write; a rotation the memo already normalised is stored as is,
+    // a product is normalised here, as SetLocalRotation would.
     if (Transform* root = skeleton_.Get()) {
-        root->SetLocalPosition({0, p.Get(RigChannel::RootLift), 0});
-        root->SetLocalRotation(
-            Turn(turns_.back(), {p.Get(RigChannel::RootPitch), 0, p.Get(RigChannel::RootRoll)}));
+        root->SetLocalPose(
+            {0, p.Get(RigChannel::RootLift), 0},
+            Turn(turns_.back(), {p.Get(RigChannel::RootPitch), 0, p.Get(RigChannel::RootRoll)})
+                .unit);
     }
     // Every part relative to that root; the head and arms ride on the body.
     const Vector3 hip{0, k.legLength, 0};
-    auto turn = [this](RigPartId id, Vector3 degrees) -> const Quaternion& {
+    auto turn = [this](RigPartId id, Vector3 degrees) -> const TurnMemo& {
         return Turn(turns_[static_cast<std::size_t>(id)], degrees);
     };
-    const Quaternion body = turn(
+    const TurnMemo& bodyTurn = turn(
         RigPartId::Body,
         {p.Get(RigChannel::BodyLean), p.Get(RigChannel::BodyTurn), -p.Get(RigChannel::BodyTilt)});
-    auto place = [this](RigPartId id, Vector3 position, Quaternion rotation, Vector3 scale) {
+    const Quaternion body = bodyTurn.turn;
+    auto place = [this](RigPartId id, Vector3 position, Quaternion unitRotation, Vector3 scale) {
         if (Transform* t = GetPartTransform(id)) {
-            t->SetLocalPosition(position);
-            t->SetLocalRotation(rotation);
+            t->SetLocalPose(position, unitRotation);
             if (t->GetLocalScale() != scale)
                 t->SetLocalScale(scale);
         }
     };
-    place(RigPartId::Body, hip, body, Vector3::One());
-    place(
-        RigPartId::Head, hip + body * Vector3{0, k.bodyHeight, 0},
-        body * turn(RigPartId::Head, {p.Get(RigChannel::HeadNod), p.Get(RigChannel::HeadTurn), 0}),
-        Vector3::One());
+    place(RigPartId::Body, hip, bodyTurn.unit, Vector3::One());
+    place(RigPartId::Head, hip + body * Vector3{0, k.bodyHeight, 0},
+          (body *
+           turn(RigPartId::Head, {p.Get(RigChannel::HeadNod), p.Get(RigChannel::HeadTurn), 0}).turn)
+              .Normalized(),
+          Vector3::One());
 
     // Arm length follows "Arms" without a clamp, as the reach does; a floor keeps it drawable.
     const float reach = 1 + p.Get(RigChannel::ArmsReach);
@@ -229,10 +234,12 @@ void CharacterRig::ApplyPose(float arms) {
         const RigPartId leg = s == 0 ? RigPartId::LegLeft : RigPartId::LegRight;
         const Vector3 shoulder{side * shoulderX, shoulderY, 0};
         place(arm, hip + body * shoulder,
-              body * turn(arm, LimbAngles(p.Get(armSwing[s]), p.Get(armSpread[s]), side)),
+              (body * turn(arm, LimbAngles(p.Get(armSwing[s]), p.Get(armSpread[s]), side)).turn)
+                  .Normalized(),
               {1, armLen / armRest_, 1});
         place(leg, {side * k.hipWidth * 0.5f, k.legLength, 0},
-              turn(leg, LimbAngles(p.Get(legSwing[s]), p.Get(legSpread[s]), side)), Vector3::One());
+              turn(leg, LimbAngles(p.Get(legSwing[s]), p.Get(legSpread[s]), side)).unit,
+              Vector3::One());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -106,6 +107,22 @@ TEST(TransformTest, LookAtFacesThePoint) {
     EXPECT_NEAR(t.GetEulerAngles().y, 45, 1e-3);
 }
 
+TEST(TransformTest, APoseWriteOfTheSameBitsIsNoChange) {
+    Runtime runtime;
+    Transform& t = runtime.CreateObject("T").GetTransform();
+    const Quaternion turn = Quaternion::Euler(0, 30, 0).Normalized();
+    t.SetLocalPose({1, 2, 0}, turn);
+    const std::uint32_t count = t.GetChangeCount();
+    t.SetLocalPose({1, 2, 0}, turn);
+    EXPECT_EQ(t.GetChangeCount(), count);
+    t.SetLocalPose({1, 2, -0.0f}, turn);  // equal by ==, not by its bits
+    EXPECT_EQ(t.GetChangeCount(), count + 1);
+    EXPECT_TRUE(std::signbit(t.GetLocalPosition().z));
+    t.SetLocalPose({1, 2, -0.0f}, Quaternion::Euler(0, 31, 0).Normalized());
+    EXPECT_EQ(t.GetChangeCount(), count + 2);
+    ExpectNear(t.GetForward(), Quaternion::Euler(0, 31, 0) * Vector3::Forward());
+}
+
 // The world pose as a walk up the parents computes it, each read: what the kept
 // values must equal bit for bit.
 Vector3 WalkedPoint(const Transform* t, Vector3 p) {
@@ -148,22 +165,41 @@ TEST(TransformTest, KeptWorldPosesMatchAWalkUpTheTreeAfterEveryKindOfChange) {
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"a root moves", [&] { r.SetLocalPosition({-4, 0, 9}); }},
+        {"a root moves",
+         [&] {
+             r.SetLocalPosition({-4, 0, 9});
+         }},
         {"a root turns", [&] { r.SetLocalRotation(Quaternion::Euler(0, 133, 5)); }},
-        {"a root scales", [&] { r.SetLocalScale({1, 3, 1}); }},
+        {"a root scales",
+         [&] {
+             r.SetLocalScale({1, 3, 1});
+         }},
         {"a middle transform turns", [&] { a.SetLocalRotation(Quaternion::Euler(40, 0, 0)); }},
-        {"a leaf moves in world space", [&] { c.SetPosition({5, 5, 5}); }},
+        {"a leaf moves in world space",
+         [&] {
+             c.SetPosition({5, 5, 5});
+         }},
         {"a middle transform turns in world space",
          [&] { b.SetRotation(Quaternion::Euler(0, 0, 60)); }},
-        {"a look at a point", [&] { b.LookAt({10, 0, -3}); }},
-        {"a turn about the world axes", [&] { a.Rotate({0, 15, 0}, true); }},
-        {"a move along the local axes", [&] { b.Translate({0, 0, 2}); }},
+        {"a look at a point",
+         [&] {
+             b.LookAt({10, 0, -3});
+         }},
+        {"a turn about the world axes",
+         [&] {
+             a.Rotate({0, 15, 0}, true);
+         }},
+        {"a move along the local axes",
+         [&] {
+             b.Translate({0, 0, 2});
+         }},
         {"a branch re-parented keeping its world pose", [&] { b.SetParent(&d, true); }},
         {"a branch re-parented keeping its local pose", [&] { b.SetParent(&e, false); }},
         {"a branch made a root", [&] { b.SetParent(nullptr, true); }},
         {"a root put under a leaf", [&] { r.SetParent(&c, false); }},
         {"a sibling moved", [&] { d.SetSiblingIndex(0); }},
-        {"the leaf's parent changes twice", [&] {
+        {"the leaf's parent changes twice",
+         [&] {
              b.SetLocalPosition({0, 9, 0});
              b.SetLocalScale({2, 2, 2});
          }},
