@@ -1,5 +1,6 @@
 #include "platform/render/GroundCache.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Platform {
@@ -14,17 +15,51 @@ constexpr std::uint32_t kForgetFrames = 4 * GroundCache::kReaskFrames;
 
 }  // namespace
 
+std::size_t GroundCache::SlotOf(const void* key) const {
+    const std::size_t mask = slots_.size() - 1;
+    // Fibonacci hashing of the address (its low bits are alignment).
+    std::size_t i = static_cast<std::size_t>(
+                        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) >> 4) *
+                        0x9E3779B97F4A7C15ull >> 32) &
+                    mask;
+    while (slots_[i].key && slots_[i].key != key)
+        i = (i + 1) & mask;
+    return i;
+}
+
+void GroundCache::Rebuild(std::size_t capacity) {
+    std::vector<Entry> old = std::move(slots_);
+    slots_.assign(capacity, Entry{});
+    for (const Entry& e : old) {
+        if (e.key)
+            slots_[SlotOf(e.key)] = e;
+    }
+}
+
 void GroundCache::BeginFrame() {
     ++frame_;
-    if (frame_ % kForgetFrames != 0)
+    if (frame_ % kForgetFrames != 0 || size_ == 0)
         return;
-    std::erase_if(entries_,
-                  [this](const auto& e) { return frame_ - e.second.seen > kForgetFrames; });
+    // Removing from an open table breaks its probe chains: build it again without them.
+    for (Entry& e : slots_) {
+        if (e.key && frame_ - e.seen > kForgetFrames) {
+            e.key = nullptr;
+            --size_;
+        }
+    }
+    Rebuild(slots_.size());
 }
 
 std::optional<float> GroundCache::HeightBelow(const void* key, Vector3 at, const Probe& probe) {
-    auto [it, fresh] = entries_.try_emplace(key);
-    Entry& e = it->second;
+    if (2 * (size_ + 1) > slots_.size())
+        Rebuild(std::max<std::size_t>(64, 2 * slots_.size()));
+    Entry& e = slots_[SlotOf(key)];
+    const bool fresh = !e.key;
+    if (fresh) {
+        e = Entry{};
+        e.key = key;
+        ++size_;
+    }
     e.seen = frame_;
     const bool moved = std::fabs(at.x - e.at.x) > kNear || std::fabs(at.y - e.at.y) > kNear ||
                        std::fabs(at.z - e.at.z) > kNear;

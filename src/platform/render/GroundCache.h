@@ -6,12 +6,14 @@
 // any axis) from where it was last asked, and otherwise once every
 // kReaskFrames frames, each caster on a frame of its own, so ground that appears or goes
 // under a still caster (a bridge laid under it) shows within that many frames.
-// Entries of casters not seen for a while are dropped. No GL.
+// Entries of casters not seen for a while are dropped. The entries sit in one open
+// table (a crowd's thousand take some tens of kilobytes, which stay in the cache), not
+// in nodes of their own scattered over the heap. No GL.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/math/Vector3.h"
 
@@ -29,17 +31,27 @@ public:
     // lives): the probe's answer, asked now or kept from an earlier frame.
     [[nodiscard]] std::optional<float> HeightBelow(const void* key, Vector3 at, const Probe& probe);
     // Forgets every height (a new probe, or ground the caller knows has changed).
-    void Clear() { entries_.clear(); }
-    [[nodiscard]] std::size_t GetSize() const { return entries_.size(); }
+    void Clear() {
+        slots_.clear();
+        size_ = 0;
+    }
+    [[nodiscard]] std::size_t GetSize() const { return size_; }
 
 private:
     struct Entry {
+        const void* key = nullptr;  // null: a free slot
         Vector3 at;
         std::optional<float> height;
         std::uint32_t asked = 0;  // the frame it was asked on
         std::uint32_t seen = 0;
     };
-    std::unordered_map<const void*, Entry> entries_;
+    // The slot of `key`, or the free slot where it goes (linear probing from its hash).
+    [[nodiscard]] std::size_t SlotOf(const void* key) const;
+    // Puts every entry in a table of `capacity` slots (a power of two).
+    void Rebuild(std::size_t capacity);
+
+    std::vector<Entry> slots_;  // at most half full
+    std::size_t size_ = 0;
     std::uint32_t frame_ = 0;
 };
 

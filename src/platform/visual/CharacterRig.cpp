@@ -273,12 +273,15 @@ void CharacterRig::GetPartModels(const Matrix4& skeletonWorld, PartModels& out,
 }
 
 void CharacterRig::PrefetchParts() const {
+    // Written out line by line: GCC 12 at -O2 drops the prefetches of a loop over the
+    // object's lines here (it kept none), and then nothing is asked for.
     auto prefetch = [](const Transform* t) {
         if (!t)
             return;
         const auto* c = reinterpret_cast<const char*>(t);
-        for (std::size_t at = 0; at < sizeof(Transform); at += 64)
-            __builtin_prefetch(c + at);
+        __builtin_prefetch(c);
+        __builtin_prefetch(c + 64);
+        __builtin_prefetch(c + 128);
         __builtin_prefetch(c + sizeof(Transform) - 1);
     };
     prefetch(skeleton_.Get());
