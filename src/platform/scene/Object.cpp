@@ -4,30 +4,34 @@
 
 namespace Platform {
 
-namespace {
-
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-
 // Slot 0 is never handed out, so a default ObjectId is always null.
-struct Table {
-    std::vector<Slot> slots{Slot{}};
+struct ObjectTable {
+    std::vector<Object::Slot> slots{Object::Slot{}};
     std::vector<std::uint32_t> freeSlots;
+
+    void Publish() const {
+        Object::slots_ = slots.data();
+        Object::slotCount_ = static_cast<std::uint32_t>(slots.size());
+    }
 };
+
+namespace {
 
 // Never destroyed: objects held by other statics (type prototypes) release
 // their slots during static destruction, in no set order.
-Table& GetTable() {
-    static Table* table = new Table;
+ObjectTable& GetTable() {
+    static ObjectTable* table = [] {
+        auto* t = new ObjectTable;
+        t->Publish();
+        return t;
+    }();
     return *table;
 }
 
 }  // namespace
 
 Object::Object() {
-    Table& t = GetTable();
+    ObjectTable& t = GetTable();
     std::uint32_t index;
     if (!t.freeSlots.empty()) {
         index = t.freeSlots.back();
@@ -35,26 +39,19 @@ Object::Object() {
     } else {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back({});
+        t.Publish();
     }
     t.slots[index].object = this;
     id_ = {index, t.slots[index].generation};
 }
 
 Object::~Object() {
-    Table& t = GetTable();
+    ObjectTable& t = GetTable();
     Slot& s = t.slots[id_.index];
     s.object = nullptr;
     if (++s.generation == 0)
         s.generation = 1;
     t.freeSlots.push_back(id_.index);
-}
-
-Object* Object::Resolve(ObjectId id) {
-    const Table& t = GetTable();
-    if (id.index == 0 || id.index >= t.slots.size())
-        return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 }  // namespace Platform

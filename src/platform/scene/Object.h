@@ -25,10 +25,26 @@ public:
 
     [[nodiscard]] ObjectId GetId() const { return id_; }
 
-    // The live object behind an id, or null once it has been destroyed.
-    [[nodiscard]] static Object* Resolve(ObjectId id);
+    // The live object behind an id, or null once it has been destroyed. Inline: every
+    // Ref read is one (a crowd's rigs and mobs read thousands a frame).
+    [[nodiscard]] static Object* Resolve(ObjectId id) {
+        // Slot 0 never holds an object, so a default id reads as null here too.
+        if (id.index >= slotCount_)
+            return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
 
 private:
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    // The table's slots as Resolve reads them, updated whenever the table grows.
+    static inline const Slot* slots_ = nullptr;
+    static inline std::uint32_t slotCount_ = 0;
+    friend struct ObjectTable;
+
     ObjectId id_;
 };
 
