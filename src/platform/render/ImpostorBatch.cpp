@@ -7,46 +7,44 @@ namespace Platform {
 namespace {
 
 // Whether the box of half extents `h` under `model` lies wholly between the near and
-// far planes of `viewProj` (so in front of the eye): its eight corners' clip z and w,
-// from those two rows of viewProj times model (in clip space a corner is the centre
-// plus or minus each scaled axis). The corners go through each step together, eight
-// lanes wide, so the compiler keeps them in vector registers.
+// far planes of `viewProj` (so in front of the eye). In clip space a corner is the centre
+// plus or minus each scaled axis, so a linear function of the corners (w, w + z, w - z)
+// is least at the corner that subtracts each axis's share: the centre's value less the
+// sum of the shares' sizes. Three such tests stand for the eight corners'.
 bool WithinDepth(const Matrix4& viewProj, const Matrix4& model, Vector3 h) {
-    constexpr int kCorners = 8;
-    float c[2][kCorners];  // clip z and w, by corner
-    for (int r = 0; r < 2; ++r) {
-        const int row = 2 + r;
-        // Row `row` of viewProj * model, summed in the order Matrix4's product takes.
-        float toClip[4];
-        for (int col = 0; col < 4; ++col) {
-            toClip[col] = viewProj.At(row, 0) * model.At(0, col) +
-                          viewProj.At(row, 1) * model.At(1, col) +
-                          viewProj.At(row, 2) * model.At(2, col) +
-                          viewProj.At(row, 3) * model.At(3, col);
-        }
-        const float a0 = toClip[0] * h.x, a1 = toClip[1] * h.y, a2 = toClip[2] * h.z,
-                    centre = toClip[3];
-        for (int k = 0; k < kCorners; ++k) {
-            c[r][k] = centre + ((k & 1) ? a0 : -a0) + ((k & 2) ? a1 : -a1) + ((k & 4) ? a2 : -a2);
-        }
+    // Rows z and w of viewProj * model, summed in the order Matrix4's product takes.
+    float z[4], w[4];
+    for (int col = 0; col < 4; ++col) {
+        auto row = [&](int r) {
+            return viewProj.At(r, 0) * model.At(0, col) + viewProj.At(r, 1) * model.At(1, col) +
+                   viewProj.At(r, 2) * model.At(2, col) + viewProj.At(r, 3) * model.At(3, col);
+        };
+        z[col] = row(2);
+        w[col] = row(3);
     }
-    bool outside = false;
-    for (int k = 0; k < kCorners; ++k)
-        outside |= c[1][k] <= 0 || c[0][k] < -c[1][k] || c[0][k] > c[1][k];
-    return !outside;
+    const float half[3] = {h.x, h.y, h.z};
+    float reachW = 0, reachNear = 0, reachFar = 0;
+    for (int a = 0; a < 3; ++a) {
+        const float az = z[a] * half[a], aw = w[a] * half[a];
+        reachW += std::fabs(aw);
+        reachNear += std::fabs(aw + az);
+        reachFar += std::fabs(aw - az);
+    }
+    return w[3] - reachW > 0 && (w[3] + z[3]) - reachNear >= 0 && (w[3] - z[3]) - reachFar >= 0;
 }
 
-// Whether the axes of `model` span next to no volume, relative to the shape's size:
-// the shader could not take the camera into its space.
+// Whether the axes of `model` span next to no volume, relative to the shape's size
+// (|det| at most 1e-6 of the product of the axes' lengths, compared squared): the
+// shader could not take the camera into its space.
 bool Flat(const Matrix4& model) {
     const float m00 = model.At(0, 0), m01 = model.At(0, 1), m02 = model.At(0, 2);
     const float m10 = model.At(1, 0), m11 = model.At(1, 1), m12 = model.At(1, 2);
     const float m20 = model.At(2, 0), m21 = model.At(2, 1), m22 = model.At(2, 2);
     const float det = m00 * (m11 * m22 - m12 * m21) + m01 * (m12 * m20 - m10 * m22) +
                       m02 * (m10 * m21 - m11 * m20);
-    const float size = model.GetColumn3(0).Magnitude() * model.GetColumn3(1).Magnitude() *
-                       model.GetColumn3(2).Magnitude();
-    return !(std::fabs(det) > 1e-6f * size);
+    const float size2 = model.GetColumn3(0).SqrMagnitude() * model.GetColumn3(1).SqrMagnitude() *
+                        model.GetColumn3(2).SqrMagnitude();
+    return !(det * det > 1e-12f * size2);
 }
 
 }  // namespace
