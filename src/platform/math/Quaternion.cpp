@@ -76,13 +76,6 @@ Vector3 Quaternion::EulerAngles() const {
             NormalizeAngle(roll * Mathf::Rad2Deg)};
 }
 
-Quaternion Quaternion::Normalized() const {
-    const float m = std::sqrt(Dot(*this, *this));
-    if (m < 1e-8f)
-        return Identity();
-    return {x / m, y / m, z / m, w / m};
-}
-
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     const Vector3 f = forward.Normalized();
     if (f.SqrMagnitude() == 0)

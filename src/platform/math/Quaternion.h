@@ -4,6 +4,8 @@
 // then pitch about x, then yaw about y (q = yaw * pitch * roll), read back in
 // [0, 360).
 
+#include <cmath>
+
 #include "platform/math/Vector3.h"
 
 namespace Platform {
@@ -34,7 +36,13 @@ struct Quaternion {
     }
 
     [[nodiscard]] Vector3 EulerAngles() const;
-    [[nodiscard]] Quaternion Normalized() const;
+    // Inline: posing normalises several rotations per figure per frame.
+    [[nodiscard]] Quaternion Normalized() const {
+        const float m = std::sqrt(Dot(*this, *this));
+        if (m < 1e-8f)
+            return Identity();
+        return {x / m, y / m, z / m, w / m};
+    }
     [[nodiscard]] constexpr Quaternion Inverse() const { return {-x, -y, -z, w}; }
 
     constexpr Quaternion operator*(Quaternion q) const {

@@ -34,6 +34,9 @@ public:
     // `unitRotation` is stored as given: it must be a Quaternion::Normalized() result
     // (what SetLocalRotation would store), for posing code that keeps those.
     void SetLocalPose(Vector3 position, Quaternion unitRotation);
+    // Where the local pose lies in memory, for code about to write many scattered
+    // transforms to prefetch.
+    [[nodiscard]] const void* LocalPoseAddress() const { return &localPosition_; }
     [[nodiscard]] Vector3 GetLocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 

@@ -112,12 +112,12 @@ void CharacterRig::BuildSkeleton() {
         parts_[i].transform->SetSiblingIndex(static_cast<int>(i));
 }
 
-const CharacterRig::TurnMemo& CharacterRig::Turn(TurnMemo& memo, Vector3 degrees) {
+CharacterRig::TurnMemo& CharacterRig::Turn(TurnMemo& memo, Vector3 degrees) {
     if (!memo.valid || !SameBits(memo.degrees, degrees)) {
         memo.degrees = degrees;
         memo.turn = Quaternion::Euler(degrees);
-        memo.unit = memo.turn.Normalized();
         memo.valid = true;
+        memo.unitValid = false;
     }
     return memo;
 }
@@ -186,6 +186,14 @@ void CharacterRig::Animate(float deltaTime) {
 void CharacterRig::ApplyPose(float arms) {
     const RigLook& k = look_ ? *look_ : DefaultLook();
     const RigPose& p = pose_;
+    // The part objects lie scattered in memory: ask for them all before the arithmetic,
+    // so that the writes below find them at hand.
+    std::array<Transform*, static_cast<std::size_t>(RigPartId::Count)> parts;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts[i] = parts_[i].transform.Get();
+        if (parts[i])
+            __builtin_prefetch(parts[i]->LocalPoseAddress(), 1);
+    }
     // The whole figure about its feet, on the skeleton's root. Each part's position and
     // rotation go in one write; a rotation the memo already normalised is stored as is,
     // a product is normalised here, as SetLocalRotation would.
@@ -193,25 +201,25 @@ void CharacterRig::ApplyPose(float arms) {
         root->SetLocalPose(
             {0, p.Get(RigChannel::RootLift), 0},
             Turn(turns_.back(), {p.Get(RigChannel::RootPitch), 0, p.Get(RigChannel::RootRoll)})
-                .unit);
+                .Unit());
     }
     // Every part relative to that root; the head and arms ride on the body.
     const Vector3 hip{0, k.legLength, 0};
-    auto turn = [this](RigPartId id, Vector3 degrees) -> const TurnMemo& {
+    auto turn = [this](RigPartId id, Vector3 degrees) -> TurnMemo& {
         return Turn(turns_[static_cast<std::size_t>(id)], degrees);
     };
-    const TurnMemo& bodyTurn = turn(
+    TurnMemo& bodyTurn = turn(
         RigPartId::Body,
         {p.Get(RigChannel::BodyLean), p.Get(RigChannel::BodyTurn), -p.Get(RigChannel::BodyTilt)});
     const Quaternion body = bodyTurn.turn;
-    auto place = [this](RigPartId id, Vector3 position, Quaternion unitRotation, Vector3 scale) {
-        if (Transform* t = GetPartTransform(id)) {
+    auto place = [&parts](RigPartId id, Vector3 position, Quaternion unitRotation, Vector3 scale) {
+        if (Transform* t = parts[static_cast<std::size_t>(id)]) {
             t->SetLocalPose(position, unitRotation);
             if (t->GetLocalScale() != scale)
                 t->SetLocalScale(scale);
         }
     };
-    place(RigPartId::Body, hip, bodyTurn.unit, Vector3::One());
+    place(RigPartId::Body, hip, bodyTurn.Unit(), Vector3::One());
     place(RigPartId::Head, hip + body * Vector3{0, k.bodyHeight, 0},
           (body *
            turn(RigPartId::Head, {p.Get(RigChannel::HeadNod), p.Get(RigChannel::HeadTurn), 0}).turn)
@@ -238,7 +246,7 @@ void CharacterRig::ApplyPose(float arms) {
                   .Normalized(),
               {1, armLen / armRest_, 1});
         place(leg, {side * k.hipWidth * 0.5f, k.legLength, 0},
-              turn(leg, LimbAngles(p.Get(legSwing[s]), p.Get(legSpread[s]), side)).unit,
+              turn(leg, LimbAngles(p.Get(legSwing[s]), p.Get(legSpread[s]), side)).Unit(),
               Vector3::One());
     }
 }

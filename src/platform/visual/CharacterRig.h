@@ -148,16 +148,24 @@ private:
     void BuildSkeleton();
     [[nodiscard]] AnimationSource* FindSource();
     void ApplyPose(float arms);
-    // Quaternion::Euler(degrees) and its normalised form (what a transform stores),
-    // taken again only when the angles change bit for bit: many channels hold still
-    // through a clip (a walk's head and root).
+    // Quaternion::Euler(degrees) and, once asked for, its normalised form (what a
+    // transform stores), taken again only when the angles change bit for bit: many
+    // channels hold still through a clip (a walk's head and root).
     struct TurnMemo {
         Vector3 degrees;
         Quaternion turn;
         Quaternion unit;
         bool valid = false;
+        bool unitValid = false;
+        [[nodiscard]] const Quaternion& Unit() {
+            if (!unitValid) {
+                unit = turn.Normalized();
+                unitValid = true;
+            }
+            return unit;
+        }
     };
-    static const TurnMemo& Turn(TurnMemo& memo, Vector3 degrees);
+    static TurnMemo& Turn(TurnMemo& memo, Vector3 degrees);
     bool ModelOf(std::size_t part, const Transform* skeleton, const Matrix4& skeletonWorld,
                  Matrix4& out) const;
 
