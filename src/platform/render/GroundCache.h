@@ -51,6 +51,7 @@ private:
     void Rebuild(std::size_t capacity);
 
     std::vector<Entry> slots_;  // at most half full
+    int shift_ = 64;            // 64 less log2 of the slots' count: the hash's top bits
     std::size_t size_ = 0;
     std::uint32_t frame_ = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/render/GroundCache.h"
 
 using namespace Platform;
@@ -92,6 +94,32 @@ TEST(GroundCache, KeepsNoGroundAsAnAnswer) {
         EXPECT_FALSE(cache.HeightBelow(&caster, {0, 1, 0}, none));
     }
     EXPECT_LE(asks, 2);
+}
+
+TEST(GroundCache, KeepsEachOfAThousandsCastersOwnHeight) {
+    // Casters laid out at a regular stride, as a crowd's components are: every one keeps
+    // its own answer as the table grows, and a forgotten one is asked again.
+    GroundCache cache;
+    struct Caster {
+        char bytes[1728];
+    };
+    std::vector<Caster> crowd(3000);
+    int asks = 0;
+    const GroundCache::Probe probe = [&](Vector3 p) -> std::optional<float> {
+        ++asks;
+        return p.x;
+    };
+    cache.BeginFrame();
+    for (std::size_t i = 0; i < crowd.size(); ++i)
+        EXPECT_EQ(cache.HeightBelow(&crowd[i], {static_cast<float>(i), 5, 0}, probe),
+                  static_cast<float>(i));
+    EXPECT_EQ(cache.GetSize(), crowd.size());
+    asks = 0;
+    cache.BeginFrame();
+    for (std::size_t i = 0; i < crowd.size(); ++i)
+        EXPECT_EQ(cache.HeightBelow(&crowd[i], {static_cast<float>(i), 5, 0}, probe),
+                  static_cast<float>(i));
+    EXPECT_LE(asks, static_cast<int>(crowd.size() / GroundCache::kReaskFrames) + 2);
 }
 
 }  // namespace
