@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -139,6 +140,14 @@ Vector3 WalkedScale(const Transform& t) {
                          : t.GetLocalScale();
 }
 
+// Bit for bit: == would take -0 for 0.
+template <class T>
+::testing::AssertionResult SameBits(const T& a, const T& b) {
+    if (std::memcmp(&a, &b, sizeof a) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the bits differ";
+}
+
 TEST(TransformTest, KeptWorldPosesMatchAWalkUpTheTreeAfterEveryKindOfChange) {
     Runtime runtime;
     auto make = [&runtime](const char* name, Transform* parent) -> Transform& {
@@ -196,6 +205,25 @@ TEST(TransformTest, KeptWorldPosesMatchAWalkUpTheTreeAfterEveryKindOfChange) {
         {"a branch re-parented keeping its world pose", [&] { b.SetParent(&d, true); }},
         {"a branch re-parented keeping its local pose", [&] { b.SetParent(&e, false); }},
         {"a branch made a root", [&] { b.SetParent(nullptr, true); }},
+        {"a branch under an unturned, unscaled root, a coordinate -0",
+         [&] {
+             // The walk turns -0 plus the identity turn's +0 into +0: a kept value that
+             // skipped the turn would keep the -0.
+             e.SetLocalPosition({-0.0f, 5, 0});
+             b.SetParent(&e, false);
+             b.SetLocalPosition({-0.0f, 2, 1});
+         }},
+        {"the same branch off the zeros",
+         [&] {
+             b.SetLocalPosition({0.5f, 2, -3});
+         }},
+        {"the unturned root turned and back",
+         [&] {
+             e.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+             e.SetLocalRotation(Quaternion::Identity());
+             e.SetLocalScale({1, -1, 1});
+         }},
+        {"a branch made a root again", [&] { b.SetParent(nullptr, true); }},
         {"a root put under a leaf", [&] { r.SetParent(&c, false); }},
         {"a sibling moved", [&] { d.SetSiblingIndex(0); }},
         {"the leaf's parent changes twice",
@@ -220,10 +248,10 @@ TEST(TransformTest, KeptWorldPosesMatchAWalkUpTheTreeAfterEveryKindOfChange) {
             const Vector3 p = WalkedPoint(t->GetParent(), t->GetLocalPosition());
             const Quaternion q = WalkedRotation(*t);
             const Vector3 s = WalkedScale(*t);
-            EXPECT_EQ(t->GetPosition(), p);
-            EXPECT_EQ(t->GetRotation(), q);
-            EXPECT_EQ(t->GetLossyScale(), s);
-            EXPECT_EQ(t->GetPosition(), p) << "a second read gives the kept value";
+            EXPECT_TRUE(SameBits(t->GetPosition(), p));
+            EXPECT_TRUE(SameBits(t->GetRotation(), q));
+            EXPECT_TRUE(SameBits(t->GetLossyScale(), s));
+            EXPECT_TRUE(SameBits(t->GetPosition(), p)) << "a second read gives the kept value";
         }
     }
 
@@ -234,8 +262,8 @@ TEST(TransformTest, KeptWorldPosesMatchAWalkUpTheTreeAfterEveryKindOfChange) {
     runtime.Frame(1.0f / 60.0f);
     d.SetLocalPosition({0, 0, -2});
     for (const Transform* t : {&r, &a, &d, &e}) {
-        EXPECT_EQ(t->GetPosition(), WalkedPoint(t->GetParent(), t->GetLocalPosition()));
-        EXPECT_EQ(t->GetRotation(), WalkedRotation(*t));
+        EXPECT_TRUE(SameBits(t->GetPosition(), WalkedPoint(t->GetParent(), t->GetLocalPosition())));
+        EXPECT_TRUE(SameBits(t->GetRotation(), WalkedRotation(*t)));
     }
 }
 
