@@ -97,6 +97,18 @@ void Prefetch(const void* p, std::size_t bytes) {
 // at half the distance, once the pointers themselves have come).
 constexpr std::size_t kAhead = 8;
 
+// Asks for the component and Transform of the list's entry kAhead past `at`, and hands
+// the entry half as far ahead to `second` for what its component points to.
+template <class Entry, class Second>
+void PrefetchAhead(const std::vector<Entry>& items, std::size_t at, Second second) {
+    if (at + kAhead < items.size()) {
+        Prefetch(items[at + kAhead].item, sizeof(*items[at + kAhead].item));
+        Prefetch(items[at + kAhead].transform, sizeof(Transform));
+    }
+    if (at + kAhead / 2 < items.size())
+        second(*items[at + kAhead / 2].item);
+}
+
 // The pixel size a label is rasterised at: a step at or above its size on screen,
 // so it stays sharp without a new texture for every small change of distance.
 int LabelPixels(float onScreen) {
@@ -219,12 +231,9 @@ void Renderer::Impl::CollectRenderers(GraphicsWorld& world, const FrameView& vie
     const unsigned white = textures->White().id;
     const auto& items = world.renderers.Items();
     for (std::size_t at = 0; at < items.size(); ++at) {
-        if (at + kAhead < items.size()) {
-            Prefetch(items[at + kAhead].item, sizeof(MeshRenderer));
-            Prefetch(items[at + kAhead].transform, sizeof(Transform));
-        }
-        if (at + kAhead / 2 < items.size())
-            Prefetch(&items[at + kAhead / 2].item->GetSharedMaterial(), sizeof(Material));
+        PrefetchAhead(items, at, [](const MeshRenderer& next) {
+            Prefetch(&next.GetSharedMaterial(), sizeof(Material));
+        });
         const auto& [r, transform] = items[at];
         const Mesh* mesh = r->GetSharedMesh();
         if (!mesh)
@@ -280,12 +289,7 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
     CharacterRig::PartsPresent present{};
     const auto& items = world.rigs.Items();
     for (std::size_t at = 0; at < items.size(); ++at) {
-        if (at + kAhead < items.size()) {
-            Prefetch(items[at + kAhead].item, sizeof(CharacterRig));
-            Prefetch(items[at + kAhead].transform, sizeof(Transform));
-        }
-        if (at + kAhead / 2 < items.size())
-            items[at + kAhead / 2].item->PrefetchParts();
+        PrefetchAhead(items, at, [](const CharacterRig& next) { next.PrefetchParts(); });
         const auto& [rig, transform] = items[at];
         Matrix4 skeletonMatrix;
         if (!rig->GetSkeletonModel(WorldMatrix(*transform), skeletonMatrix))
