@@ -86,6 +86,96 @@ struct AllHits final : btCollisionWorld::RayResultCallback {
     std::vector<Hit> hits;
 };
 
+// Whether only a static collider could answer a query on `mask`: no collider on a body
+// is on it, so the static tree serves and the broadphase's walk past the crowd's bodies
+// is saved. (Tests may send every query the long way, to compare the two.)
+bool OnlyStaticsCanAnswer(PhysicsWorld& pw, LayerMask mask, bool triggers) {
+    if (pw.QueriesWalkBroadphase())
+        return false;
+    WorldImpl& w = pw.GetImpl();
+    w.UpdateBodyLayers();
+    const std::uint32_t onBodies = w.bodySolidLayers | (triggers ? w.bodyTriggerLayers : 0);
+    return (mask.value & onBodies) == 0;
+}
+
+// Bullet's ray test of one object, as its world's ray test makes it for each object the
+// broadphase hands over.
+void CastAt(const btVector3& from, const btVector3& to, btCollisionObject* o,
+            btCollisionWorld::RayResultCallback& callback) {
+    const btTransform fromPose(btQuaternion::getIdentity(), from);
+    const btTransform toPose(btQuaternion::getIdentity(), to);
+    btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(),
+                                    o->getWorldTransform(), callback);
+}
+
+// Hands each static collider's object whose box the ray crosses, and which the query may
+// hit, to `visit`, in the static tree's order. Each leaf's box is the one the broadphase
+// keeps for the object, which the broadphase's tree holds (grown, once the box has moved),
+// and the ray is walked as Bullet's world walks it: every object met here is one the
+// broadphase meets too, and every static one it meets that the ray hits is met here
+// (Bullet reports a ray's hit within 0.01 of a shape; the box is the shape's grown by 0.02).
+template <class Visit>
+void WalkStatics(WorldImpl& w, const btVector3& from, const btVector3& to, LayerMask mask,
+                 bool triggers, Visit&& visit) {
+    struct Leaves final : btDbvt::ICollide {
+        Leaves(Visit& v, LayerMask m, bool t) : visit(&v), mask(m), triggers(t) {}
+        void Process(const btDbvtNode* leaf) override {
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+            if (ObjectMayHit(proxy, mask, triggers))
+                (*visit)(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        }
+        Visit* visit;
+        LayerMask mask;
+        bool triggers;
+    } leaves(visit, mask, triggers);
+    btVector3 direction = to - from;
+    direction.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+        signs[i] = inverse[i] < 0;
+    }
+    // Kept between rays: the walk's stack is not allocated per ray.
+    thread_local btAlignedObjectArray<const btDbvtNode*> stack;
+    w.staticTree.rayTestInternal(w.staticTree.m_root, from, to, inverse, signs,
+                                 direction.dot(to - from), btVector3(0, 0, 0), btVector3(0, 0, 0),
+                                 stack, leaves);
+}
+
+// The static tree's answer to a closest-hit ray, into `closest`; false when it cannot
+// give the broadphase's: two colliders hit at the same distance, where the first the
+// broadphase meets wins and the static tree may meet them the other way round. Each
+// object is cast at alone, so a hit that would tie with the nearest so far is seen
+// (Bullet only reports a nearer one); the first nearest hit on one object does not
+// depend on what was hit before it.
+bool ClosestStatic(WorldImpl& w, const btVector3& from, const btVector3& to, ClosestHit& closest) {
+    ClosestHit best(from, to, closest.mask, closest.triggers);
+    bool tie = false;
+    WalkStatics(w, from, to, best.mask, best.triggers, [&](btCollisionObject* o) {
+        ClosestHit one(from, to, best.mask, best.triggers);
+        CastAt(from, to, o, one);
+        if (!one.collider || one.m_closestHitFraction > best.m_closestHitFraction)
+            return;
+        tie = one.m_closestHitFraction == best.m_closestHitFraction;
+        if (tie)
+            return;
+        best.m_closestHitFraction = one.m_closestHitFraction;
+        best.m_collisionObject = one.m_collisionObject;
+        best.m_hitPointWorld = one.m_hitPointWorld;
+        best.m_hitNormalWorld = one.m_hitNormalWorld;
+        best.collider = one.collider;
+    });
+    if (tie)
+        return false;
+    closest.m_closestHitFraction = best.m_closestHitFraction;
+    closest.m_collisionObject = best.m_collisionObject;
+    closest.m_hitPointWorld = best.m_hitPointWorld;
+    closest.m_hitNormalWorld = best.m_hitNormalWorld;
+    closest.collider = best.collider;
+    return true;
+}
+
 // Whether a sphere (world centre `p`, radius `r`) overlaps a shape placed at `t`, with
 // Bullet's own geometry: a box is its inner box grown by its margin (rounded corners), a
 // capsule its segment grown by its radius. Touching counts. An answer for the shapes our
@@ -234,9 +324,7 @@ bool Overlap(Vector3 center, float radius, LayerMask mask, QueryTriggerInteracti
     const btVector3 c = ToBt(center), extent(r, r, r);
     const bool triggers = WantTriggers(w, q);
     SphereQuery query(w, c, r, mask, triggers, out == nullptr);
-    w.UpdateBodyLayers();
-    const std::uint32_t onBodies = w.bodySolidLayers | (triggers ? w.bodyTriggerLayers : 0);
-    if (!out && (mask.value & onBodies) == 0) {
+    if (!out && OnlyStaticsCanAnswer(*pw, mask, triggers)) {
         // Only a static collider can answer: the broadphase would walk past every body near
         // the sphere for nothing. (A list keeps the broadphase's order, so it walks that.)
         StaticLeaves leaves(query);
@@ -280,8 +368,11 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Raycast
     w.AddPendingBodies();
     const float length = std::min(maxDistance, kMaxRayLength);
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(length));
-    ClosestHit callback(from, to, mask, WantTriggers(w, triggers));
-    w.world.rayTest(from, to, callback);
+    const bool wantTriggers = WantTriggers(w, triggers);
+    ClosestHit callback(from, to, mask, wantTriggers);
+    if (!OnlyStaticsCanAnswer(*pw, mask, wantTriggers) || !ClosestStatic(w, from, to, callback)) {
+        w.world.rayTest(from, to, callback);
+    }
     if (!callback.hasHit() || !callback.collider)
         return false;
     hit.point = FromBt(callback.m_hitPointWorld);
@@ -300,11 +391,30 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
     w.AddPendingBodies();
     const float length = std::min(maxDistance, kMaxRayLength);
     const btVector3 from = ToBt(ray.origin), to = ToBt(ray.GetPoint(length));
-    AllHits callback(from, to, mask, WantTriggers(w, triggers));
-    w.world.rayTest(from, to, callback);
-    std::stable_sort(
-        callback.hits.begin(), callback.hits.end(),
-        [](const AllHits::Hit& a, const AllHits::Hit& b) { return a.fraction < b.fraction; });
+    const bool wantTriggers = WantTriggers(w, triggers);
+    AllHits callback(from, to, mask, wantTriggers);
+    const auto nearer = [](const AllHits::Hit& a, const AllHits::Hit& b) {
+        return a.fraction < b.fraction;
+    };
+    bool sorted = false;
+    if (OnlyStaticsCanAnswer(*pw, mask, wantTriggers)) {
+        WalkStatics(w, from, to, mask, wantTriggers,
+                    [&](btCollisionObject* o) { CastAt(from, to, o, callback); });
+        std::stable_sort(callback.hits.begin(), callback.hits.end(), nearer);
+        // Hits at the same distance keep the order the broadphase met their colliders
+        // in, which the static tree's need not be: such a ray takes the long way.
+        const auto tie = std::adjacent_find(
+            callback.hits.begin(), callback.hits.end(), [](const auto& a, const auto& b) {
+                return a.fraction == b.fraction && a.collider != b.collider;
+            });
+        sorted = tie == callback.hits.end();
+        if (!sorted)
+            callback.hits.clear();
+    }
+    if (!sorted) {
+        w.world.rayTest(from, to, callback);
+        std::stable_sort(callback.hits.begin(), callback.hits.end(), nearer);
+    }
     std::vector<RaycastHit> hits;
     for (const AllHits::Hit& h : callback.hits) {
         const bool seen = std::any_of(hits.begin(), hits.end(), [&](const RaycastHit& r) {

@@ -67,8 +67,14 @@ public:
 
     [[nodiscard]] WorldImpl& GetImpl() { return *impl_; }
 
+    // For tests: every query walks the broadphase, as one on a body's layer does, instead
+    // of the static colliders' own tree (the answers must not differ).
+    void SetQueriesWalkBroadphase(bool on) { queriesWalkBroadphase_ = on; }
+    [[nodiscard]] bool QueriesWalkBroadphase() const { return queriesWalkBroadphase_; }
+
 private:
     std::unique_ptr<WorldImpl> impl_;
+    bool queriesWalkBroadphase_ = false;
 };
 
 // Adds the PhysicsWorld to `runtime` with PhysicsSettings::Current(), sets the

@@ -1,6 +1,7 @@
 // Overlaps and ray casts against layers and triggers.
 
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "PhysicsFixture.h"
@@ -179,6 +180,157 @@ TEST_F(Queries, ARaySkipsIgnoreRaycastUnlessTheMaskAsks) {
     EXPECT_EQ(all[1].GetGameObject(), &far);
     // Reach limits the cast.
     EXPECT_FALSE(Physics::Raycast(ray, 5, hit));
+}
+
+// A ray no collider on a body could answer looks only at the static colliders' own tree;
+// each ray here is cast both ways and must give the same answer to the bit: the same
+// collider (at a tie, the one the broadphase meets first), point, normal and distance,
+// and the same list from RaycastAll.
+TEST_F(Queries, ARayOverTheStaticTreeAnswersAsTheBroadphaseDoes) {
+    // Two ground boxes meeting at x = 0, a pair in the same place, a thin part, a wall
+    // behind a trigger zone, shapes turned and round.
+    AddBox(Make("Left", {-1, -0.5f, 0}, "Ground"), {2, 1, 4});
+    AddBox(Make("Right", {1, -0.5f, 0}, "Ground"), {2, 1, 4});
+    AddBox(Make("TwinA", {10, -0.5f, 0}, "Ground"), {2, 1, 2});
+    AddBox(Make("TwinB", {10, -0.5f, 0}, "Ground"), {2, 1, 2});
+    AddBox(Make("Part", {20, 1, 0}, "PlatformPart"), {2, 0.2f, 2});
+    AddBox(Make("Floor", {20, -0.5f, 0}, "Ground"), {4, 1, 4});
+    AddBox(Make("Zone", {30, 0, 0}), {2, 2, 2}, true);
+    AddBox(Make("Wall", {30, 0, 3}), {4, 4, 1});
+    GameObject& turned = Make("Turned", {40, 0, 0}, "Ground");
+    turned.GetTransform().SetRotation(Quaternion::Euler(30, 45, 10));
+    AddBox(turned, {2, 2, 2});
+    Make("Ball", {50, 0, 0}, "Ground").AddComponent<SphereCollider>().SetRadius(1);
+    auto& capsule = Make("Capsule", {60, 0, 0}, "Ground").AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.5f);
+    capsule.SetHeight(3);
+    auto& offset = AddBox(Make("Offset", {70, 0, 0}, "Ground"), {1, 1, 1});
+    offset.SetCenter({0, -1, 0});
+    // A crowd off the ground's layer over the boxes, with their sensing triggers, and a
+    // kinematic body of two boxes (a compound) over the pair.
+    for (int i = 0; i < 6; ++i) {
+        Rigidbody& mob = Crate("Mob" + std::to_string(i), {-1.5f + 0.6f * i, 1, 0}, "Enemy");
+        mob.SetIsKinematic(true);
+        AddBox(Make("Sense", {-1.5f + 0.6f * i, 1, 0}, "Enemy", &mob.GetTransform()), {2, 2, 2},
+               true);
+    }
+    GameObject& cart = Make("Cart", {10, 2, 0}, "Enemy");
+    cart.AddComponent<Rigidbody>().SetIsKinematic(true);
+    AddBox(Make("CartA", {9.5f, 2, 0}, "Enemy", &cart.GetTransform()), {1, 1, 1});
+    AddBox(Make("CartB", {10.5f, 2, 0}, "Enemy", &cart.GetTransform()), {1, 1, 1});
+
+    const LayerMask ground = LayerMask::GetMask({"Ground", "PlatformPart"});
+    const LayerMask groundOnly = LayerMask::GetMask({"Ground"});
+    const LayerMask everything = LayerMask::GetMask({"Default", "Ground", "PlatformPart"});
+    const auto collide = QueryTriggerInteraction::Collide, ignore = QueryTriggerInteraction::Ignore;
+    const auto global = QueryTriggerInteraction::UseGlobal;
+    const Vector3 down = Vector3::Down();
+    struct Case {
+        const char* what;
+        Vector3 from, direction;
+        float reach;
+        LayerMask mask;
+        QueryTriggerInteraction triggers;
+        const char* hits;  // the names that may answer, '|' between; empty for a miss
+    } cases[] = {
+        {"down onto the left box", {-1, 5, 0}, down, 10, ground, ignore, "Left"},
+        {"down onto the seam", {0, 5, 0}, down, 10, ground, ignore, "Left|Right"},
+        {"down just right of the seam", {0.001f, 5, 0}, down, 10, ground, ignore, "Left|Right"},
+        {"down onto the pair in one place",
+         {10.3f, 5, 0.2f},
+         down,
+         10,
+         ground,
+         ignore,
+         "TwinA|TwinB"},
+        {"down past the ground's edge", {0, 5, 2.5f}, down, 10, ground, ignore, ""},
+        {"down, short of the ground", {-1, 5, 0}, down, 4.9f, ground, ignore, ""},
+        {"slanting through the pair's corner",
+         {8, 3, -2},
+         Vector3(1, -1, 1).Normalized(),
+         10,
+         ground,
+         ignore,
+         "TwinA|TwinB"},
+        {"along the seam, level", {0, -0.5f, -5}, {0, 0, 1}, 10, ground, ignore, "Left|Right"},
+        {"grazing the ground's top", {-5, 0, 0}, {1, 0, 0}, 10, ground, ignore, ""},
+        {"onto the part over the floor", {20, 5, 0}, down, 10, ground, ignore, "Part"},
+        {"past the part's layer", {20, 5, 0}, down, 10, groundOnly, ignore, "Floor"},
+        {"into the zone when asked", {30, 0, -5}, {0, 0, 1}, 10, everything, collide, "Zone"},
+        {"through the zone when not", {30, 0, -5}, {0, 0, 1}, 10, everything, ignore, "Wall"},
+        {"the zone as the setting says", {30, 0, -5}, {0, 0, 1}, 10, everything, global, "Zone"},
+        {"from inside the floor", {20, -0.5f, 0}, down, 10, ground, ignore, ""},
+        {"from inside the floor, out of its side",
+         {20, -0.5f, 0},
+         {1, 0, 0},
+         10,
+         ground,
+         ignore,
+         ""},
+        {"from inside the zone", {30, 0, 0}, {0, 0, 1}, 10, everything, collide, "Wall"},
+        {"onto a turned box",
+         {38, 3, -1},
+         Vector3(1, -1.5f, 0.5f).Normalized(),
+         10,
+         ground,
+         ignore,
+         "Turned"},
+        {"onto a ball, off its middle", {50.5f, 5, 0.3f}, down, 10, ground, ignore, "Ball"},
+        {"onto a capsule's cap", {60.2f, 5, 0}, down, 10, ground, ignore, "Capsule"},
+        {"beside a capsule", {60.6f, 5, 0}, down, 10, ground, ignore, ""},
+        {"onto a box set off its object", {70, 5, 0}, down, 10, ground, ignore, "Offset"},
+        {"where its object stands", {70, 5, 1}, down, 10, ground, ignore, ""},
+    };
+    auto check = [&](const char* when) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + ", " + when;
+            const Ray ray(c.from, c.direction);
+            RaycastHit quick, full;
+            world->SetQueriesWalkBroadphase(false);
+            const bool quickHit = Physics::Raycast(ray, c.reach, c.mask, quick, c.triggers);
+            const std::vector<RaycastHit> quickAll =
+                Physics::RaycastAll(ray, c.reach, c.mask, c.triggers);
+            world->SetQueriesWalkBroadphase(true);
+            const bool fullHit = Physics::Raycast(ray, c.reach, c.mask, full, c.triggers);
+            const std::vector<RaycastHit> fullAll =
+                Physics::RaycastAll(ray, c.reach, c.mask, c.triggers);
+            world->SetQueriesWalkBroadphase(false);
+
+            ASSERT_EQ(quickHit, fullHit) << what;
+            EXPECT_EQ(quickHit, *c.hits != '\0') << what;
+            if (quickHit) {
+                EXPECT_EQ(quick.collider, full.collider) << what;
+                EXPECT_EQ(quick.point, full.point) << what;
+                EXPECT_EQ(quick.normal, full.normal) << what;
+                EXPECT_EQ(quick.distance, full.distance) << what;
+                const std::string names = std::string("|") + c.hits + "|";
+                EXPECT_NE(names.find("|" + quick.GetGameObject()->GetName() + "|"),
+                          std::string::npos)
+                    << what << ": " << quick.GetGameObject()->GetName();
+            }
+            ASSERT_EQ(quickAll.size(), fullAll.size()) << what;
+            for (std::size_t i = 0; i < quickAll.size(); ++i) {
+                EXPECT_EQ(quickAll[i].collider, fullAll[i].collider) << what << " #" << i;
+                EXPECT_EQ(quickAll[i].point, fullAll[i].point) << what << " #" << i;
+                EXPECT_EQ(quickAll[i].normal, fullAll[i].normal) << what << " #" << i;
+                EXPECT_EQ(quickAll[i].distance, fullAll[i].distance) << what << " #" << i;
+            }
+        }
+    };
+    // Before any step, and after the broadphase has sorted its boxes a few steps long.
+    check("as built");
+    Steps(3);
+    check("after steps");
+
+    // A body's collider on the mask sends the ray the long way, which finds it.
+    Rigidbody& crate = Crate("Crate", {-1, 1, -1.5f}, "Ground");
+    crate.SetIsKinematic(true);
+    const Ray onCrate({-1, 5, -1.5f}, down);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(onCrate, 10, ground, hit, ignore));
+    EXPECT_EQ(hit.GetGameObject(), &crate.GetGameObject());
+    EXPECT_EQ(Physics::RaycastAll(onCrate, 10, ground, ignore).size(), 2u);
+    check("with a body on the ground's layer");
 }
 
 TEST_F(Queries, TriggersCountAsTheSettingOrTheQuerySays) {
