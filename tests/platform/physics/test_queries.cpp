@@ -280,6 +280,7 @@ TEST_F(Queries, ARayOverTheStaticTreeAnswersAsTheBroadphaseDoes) {
         {"beside a capsule", {60.6f, 5, 0}, down, 10, ground, ignore, ""},
         {"onto a box set off its object", {70, 5, 0}, down, 10, ground, ignore, "Offset"},
         {"where its object stands", {70, 5, 1}, down, 10, ground, ignore, ""},
+        {"a ray of no direction", {-1, 0, 0}, {0, 0, 0}, 10, ground, ignore, ""},
     };
     auto check = [&](const char* when) {
         for (const Case& c : cases) {
