@@ -126,10 +126,9 @@ void Renderer::Impl::DrawImpostors(const FrameView& view) {
     for (std::size_t shape = 0; shape < kImpostorShapes; ++shape) {
         const auto& list = impostors.GetInstances(static_cast<ImpostorShape>(shape));
         if (!list.empty()) {
-            glBufferSubData(GL_ARRAY_BUFFER,
-                            static_cast<GLintptr>(first * sizeof(ImpostorInstance)),
-                            static_cast<GLsizeiptr>(list.size() * sizeof(ImpostorInstance)),
-                            list.data());
+            glBufferSubData(
+                GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(ImpostorInstance)),
+                static_cast<GLsizeiptr>(list.size() * sizeof(ImpostorInstance)), list.data());
         }
         first += list.size();
     }
@@ -160,8 +159,7 @@ void Renderer::Impl::DrawImpostors(const FrameView& view) {
         glUniform3f(glGetUniformLocation(p, "uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
         GlCommon::SetVec4Attributes(0, 4, sizeof(ImpostorInstance),
                                     first * sizeof(ImpostorInstance));
-        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(n));
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
         // The rasteriser's threads start on this shape while this thread sets up the next.
         FlushForSoftware();
         ++stats.drawCalls;

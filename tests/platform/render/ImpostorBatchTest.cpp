@@ -26,8 +26,10 @@ ImpostorView View() {
 TEST(ImpostorBatch, KeepsEachShapesModelAndColourInOrder) {
     const ImpostorView view = View();
     ImpostorBatch batch;
-    const Matrix4 a = Matrix4::TRS({-1, 0.4f, 12}, Quaternion::Euler(30, 45, 10), {0.4f, 1.5f, 0.6f});
-    const Matrix4 b = Matrix4::TRS({0.2f, 1, 6}, Quaternion::Euler(-70, 10, 80), {-0.5f, 0.5f, 0.5f});
+    const Matrix4 a =
+        Matrix4::TRS({-1, 0.4f, 12}, Quaternion::Euler(30, 45, 10), {0.4f, 1.5f, 0.6f});
+    const Matrix4 b =
+        Matrix4::TRS({0.2f, 1, 6}, Quaternion::Euler(-70, 10, 80), {-0.5f, 0.5f, 0.5f});
     ASSERT_TRUE(batch.Add(ImpostorShape::Capsule, a, Color{1, 0.5f, 0.25f}, false, view));
     ASSERT_TRUE(batch.Add(ImpostorShape::Sphere, b, Color{0, 1, 0}, true, view));
     ASSERT_TRUE(batch.Add(ImpostorShape::Capsule, b, Color{0, 0, 1}, false, view));
