@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +57,7 @@ public:
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
+            if (auto* t = CastTo<T>(c.get()); t && !c->destroyed_)
                 return t;
         }
         return nullptr;
@@ -63,7 +65,7 @@ public:
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_)
+            if (auto* t = CastTo<T>(c.get()); t && !c->destroyed_)
                 out.push_back(t);
         }
     }
@@ -83,6 +85,17 @@ private:
     friend class Runtime;
     friend class Scene;
     GameObject(Scene& scene, std::string name);
+
+    // `c` as a T, or null. Nothing derives from a final class, so its test is the
+    // dynamic type alone (one comparison, where a cast that fails walks the hierarchy).
+    template <class T>
+    static T* CastTo(Component* c) {
+        if constexpr (std::is_final_v<T>) {
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
 
     std::string name_;
     std::string tag_ = "Untagged";
