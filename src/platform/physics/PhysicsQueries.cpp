@@ -52,6 +52,14 @@ struct ClosestHit final : btCollisionWorld::ClosestRayResultCallback {
         collider = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
+    // The hit `other` found, as this callback's own.
+    void TakeHit(const ClosestHit& other) {
+        m_closestHitFraction = other.m_closestHitFraction;
+        m_collisionObject = other.m_collisionObject;
+        m_hitPointWorld = other.m_hitPointWorld;
+        m_hitNormalWorld = other.m_hitNormalWorld;
+        collider = other.collider;
+    }
     LayerMask mask;
     bool triggers;
     ColliderState* collider = nullptr;
@@ -158,21 +166,12 @@ bool ClosestStatic(WorldImpl& w, const btVector3& from, const btVector3& to, Clo
         if (!one.collider || one.m_closestHitFraction > best.m_closestHitFraction)
             return;
         tie = one.m_closestHitFraction == best.m_closestHitFraction;
-        if (tie)
-            return;
-        best.m_closestHitFraction = one.m_closestHitFraction;
-        best.m_collisionObject = one.m_collisionObject;
-        best.m_hitPointWorld = one.m_hitPointWorld;
-        best.m_hitNormalWorld = one.m_hitNormalWorld;
-        best.collider = one.collider;
+        if (!tie)
+            best.TakeHit(one);
     });
     if (tie)
         return false;
-    closest.m_closestHitFraction = best.m_closestHitFraction;
-    closest.m_collisionObject = best.m_collisionObject;
-    closest.m_hitPointWorld = best.m_hitPointWorld;
-    closest.m_hitNormalWorld = best.m_hitNormalWorld;
-    closest.collider = best.collider;
+    closest.TakeHit(best);
     return true;
 }
 
