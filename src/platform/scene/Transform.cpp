@@ -40,6 +40,10 @@ void Transform::CountWatches(std::int64_t n) {
 void Transform::MarkWorldStale() {
     worldStale_ = true;
     worldKept_ = 0;
+    MarkChildrenStale();
+}
+
+void Transform::MarkChildrenStale() {
     for (Transform* c : children_) {
         if (!c->worldStale_)
             c->MarkWorldStale();
@@ -56,12 +60,12 @@ void Transform::RefreshChain() const {
 
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
-    Changed();
+    Changed(kWorldRotation | kWorldScale);
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
     localRotation_ = q.Normalized();
-    Changed();
+    Changed(kWorldPosition | kWorldScale);
 }
 
 void Transform::SetLocalPose(Vector3 position, Quaternion unitRotation) {
@@ -73,12 +77,12 @@ void Transform::SetLocalPose(Vector3 position, Quaternion unitRotation) {
     }
     localPosition_ = position;
     localRotation_ = unitRotation;
-    Changed();
+    Changed(kWorldScale);
 }
 
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
-    Changed();
+    Changed(kWorldPosition | kWorldRotation);
 }
 
 Vector3 Transform::GetPosition() const {

@@ -34,9 +34,6 @@ public:
     // `unitRotation` is stored as given: it must be a Quaternion::Normalized() result
     // (what SetLocalRotation would store), for posing code that keeps those.
     void SetLocalPose(Vector3 position, Quaternion unitRotation);
-    // Where the local pose lies in memory, for code about to write many scattered
-    // transforms to prefetch.
-    [[nodiscard]] const void* LocalPoseAddress() const { return &localPosition_; }
     [[nodiscard]] Vector3 GetLocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
@@ -94,16 +91,27 @@ private:
     void DetachChild(Transform& child);
     // Leaves the parent without touching the local pose (an object being freed).
     void DetachFromParent();
-    void Changed() {
+    // A change of the local pose: `stillKept` names the world values of this transform
+    // that it cannot alter (its world position does not depend on its own rotation or
+    // scale, its world rotation not on its scale, its scale not on its rotation), so they
+    // stay kept; everything below forgets its world values.
+    void Changed(std::uint8_t stillKept = 0) {
         ++changeCount_;
-        if (!worldStale_)
-            MarkWorldStale();
+        if (!worldStale_) {
+            if (stillKept == 0) {
+                MarkWorldStale();
+            } else {
+                worldKept_ &= stillKept;
+                MarkChildrenStale();
+            }
+        }
         if (watchedBelow_ != 0)
             NotifyWatches();
     }
     // This transform and every one below it forget their world values. A stale
     // transform's children are all stale, so the walk stops at a stale child.
     void MarkWorldStale();
+    void MarkChildrenStale();
     // Clears the stale marks from here up (the kept values are recomputed as read).
     void Refresh() const {
         if (worldStale_)

@@ -226,6 +226,16 @@ TEST(TransformTest, KeptWorldPosesMatchAWalkUpTheTreeAfterEveryKindOfChange) {
         {"a branch made a root again", [&] { b.SetParent(nullptr, true); }},
         {"a root put under a leaf", [&] { r.SetParent(&c, false); }},
         {"a sibling moved", [&] { d.SetSiblingIndex(0); }},
+        {"a middle transform's pose written in one change",
+         [&] {
+             a.SetLocalPose({1, 0, 2}, Quaternion::Euler(5, 6, 7).Normalized());
+         }},
+        {"a leaf turned, read, then scaled",
+         [&] {
+             c.SetLocalRotation(Quaternion::Euler(0, 0, 45));
+             (void)c.GetPosition(), (void)c.GetLossyScale();
+             c.SetLocalScale({1, 4, 1});
+         }},
         {"the leaf's parent changes twice",
          [&] {
              b.SetLocalPosition({0, 9, 0});
