@@ -53,7 +53,10 @@ void CharacterRig::Awake() {
 }
 
 void CharacterRig::OnEnable() {
-    GraphicsWorld::Of(GetGameObject().GetRuntime()).rigs.Add(this);
+    graphics_ = &GraphicsWorld::Of(GetGameObject().GetRuntime());
+    graphics_->rigs.Add(this);
+    posePhase_ = graphics_->NextPosePhase();
+    poseDue_ = true;
 }
 
 void CharacterRig::OnDisable() {
@@ -69,6 +72,7 @@ void CharacterRig::Resolve() {
         look_ = world.LoadRigLook(look.path);
     if (!look_)
         look_ = std::shared_ptr<const RigLook>(&DefaultLook(), [](const RigLook*) {});
+    height_ = look_->legLength + look_->bodyHeight + look_->headSize * 0.95f;
     if (clips.IsSet())
         library_ = world.LoadClips(clips.path);
     BuildSkeleton();
@@ -139,16 +143,35 @@ AnimationSource* CharacterRig::FindSource() {
 }
 
 void CharacterRig::LateUpdate() {
-    if (animate)
-        Animate(Runtime::Current().GetClock().deltaTime);
+    if (!animate)
+        return;
+    const Clock& clock = Runtime::Current().GetClock();
+    if (Advance(clock.deltaTime) && PosesThisFrame(clock.frameCount))
+        Pose();
 }
 
 void CharacterRig::Animate(float deltaTime) {
+    if (Advance(deltaTime))
+        Pose();
+}
+
+bool CharacterRig::PosesThisFrame(long frame) {
+    if (poseDue_) {
+        poseDue_ = false;
+        return true;
+    }
+    const Transform& t = GetTransform();
+    const int interval =
+        graphics_->PoseRate(frame).Interval(t.GetPosition(), height_ * t.GetLossyScale().y);
+    return RigPoseRate::PosesIn(frame, posePhase_, interval);
+}
+
+bool CharacterRig::Advance(float deltaTime) {
     Resolve();
     const AnimationSource* source = FindSource();
     // A switched-off controller freezes the figure mid-move (a mob stopped by the level's end).
     if (source && !source->IsAnimationPlaying())
-        return;
+        return false;
     const std::string_view state = source ? source->GetAnimationStateName() : "Idle";
     const std::uint32_t entry = source ? source->GetAnimationStateEntryCount() : 0;
     if (state != playingState_ || entry != playingEntry_) {
@@ -170,14 +193,24 @@ void CharacterRig::Animate(float deltaTime) {
         rate = source->GetAnimationFloat(clip_->speedParameter).value_or(1.0f);
     }
     clipTime_ += deltaTime * rate;
-    const RigPose target = clip_ ? clip_->Sample(clipTime_) : RigPose{};
-    if (blendLeft_ > 0) {
+    blending_ = blendLeft_ > 0;
+    if (blending_)
         blendLeft_ = std::max(0.0f, blendLeft_ - deltaTime);
+    return true;
+}
+
+void CharacterRig::Pose() {
+    // The part objects lie scattered in memory: ask for them before sampling the clip,
+    // so that the writes at the end find them at hand.
+    PrefetchParts();
+    const RigPose target = clip_ ? clip_->Sample(clipTime_) : RigPose{};
+    if (blending_) {
         const float t = blendTime_ > 0 ? 1 - blendLeft_ / blendTime_ : 1;
         pose_ = RigPose::Lerp(fromPose_, target, t);
     } else {
         pose_ = target;
     }
+    const AnimationSource* source = FindSource();
     const std::string_view armsName = library_ ? std::string_view(library_->armsParameter) : "Arms";
     arms_ = source ? source->GetAnimationFloat(armsName).value_or(0.0f) : 0.0f;
     ApplyPose(arms_);
@@ -186,14 +219,9 @@ void CharacterRig::Animate(float deltaTime) {
 void CharacterRig::ApplyPose(float arms) {
     const RigLook& k = look_ ? *look_ : DefaultLook();
     const RigPose& p = pose_;
-    // The part objects lie scattered in memory: ask for them all before the arithmetic,
-    // so that the writes below find them at hand.
     std::array<Transform*, static_cast<std::size_t>(RigPartId::Count)> parts;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
+    for (std::size_t i = 0; i < parts.size(); ++i)
         parts[i] = parts_[i].transform.Get();
-        if (parts[i])
-            __builtin_prefetch(parts[i]->LocalPoseAddress(), 1);
-    }
     // The whole figure about its feet, on the skeleton's root. Each part's position and
     // rotation go in one write; a rotation the memo already normalised is stored as is,
     // a product is normalised here, as SetLocalRotation would.

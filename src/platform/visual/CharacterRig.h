@@ -15,8 +15,10 @@
 // or its nearest parent (see AnimationSource), plays the clip named after the
 // current state from its clip library, cross-fading from the previous pose, and
 // scales arm length between the look's armLength and fullArmLength by the
-// "Arms" parameter (unclamped, so a 13th diamond still shows). While that
-// controller is disabled the figure holds its pose. A rig with `animate` false
+// "Arms" parameter (unclamped, so a 13th diamond still shows). The clip's clock
+// runs every frame; the pose is worked out every frame for a figure near the
+// main camera and every few frames for a small, far one (RigPoseRate). While
+// that controller is disabled the figure holds its pose. A rig with `animate` false
 // never poses its skeleton after the rest pose (a ragdoll's, moved by physics).
 // Proportions and colours come from a look file, so the boy, the girl and the
 // mobs differ in data only. Posing runs headless.
@@ -37,6 +39,7 @@
 namespace Platform {
 
 class AnimationSource;
+class GraphicsWorld;
 template <class T>
 class TypeBuilder;
 
@@ -98,8 +101,9 @@ public:
     void OnDisable() override;
     void LateUpdate() override;
 
-    // Reads the animation source and advances the pose by `deltaTime` seconds
-    // (LateUpdate does this with the frame's scaled delta time).
+    // Reads the animation source, advances the clip by `deltaTime` seconds and poses
+    // the figure (LateUpdate advances by the frame's scaled delta time and poses at
+    // the figure's pose rate).
     void Animate(float deltaTime);
 
     [[nodiscard]] const std::array<RigPart, static_cast<std::size_t>(RigPartId::Count)>& GetParts()
@@ -147,6 +151,11 @@ private:
     void Resolve();
     void BuildSkeleton();
     [[nodiscard]] AnimationSource* FindSource();
+    // The clip's and the cross-fade's clocks; false while the source holds the figure still.
+    bool Advance(float deltaTime);
+    // The pose at the clocks' time, on the skeleton.
+    void Pose();
+    [[nodiscard]] bool PosesThisFrame(long frame);
     void ApplyPose(float arms);
     // Quaternion::Euler(degrees) and, once asked for, its normalised form (what a
     // transform stores), taken again only when the angles change bit for bit: many
@@ -178,6 +187,11 @@ private:
     float clipTime_ = 0;
     float blendTime_ = 0;
     float blendLeft_ = 0;
+    bool blending_ = false;  // the cross-fade ran in the last Advance
+    float height_ = 0;       // the figure standing, from its look, units
+    unsigned posePhase_ = 0;
+    GraphicsWorld* graphics_ = nullptr;  // the runtime's, while enabled
+    bool poseDue_ = true;                // poses in its next late frame whatever its rate
     RigPose fromPose_;
     RigPose pose_;
     float arms_ = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/DataFile.h"
+#include "platform/visual/Camera.h"
 #include "platform/visual/CharacterRig.h"
 #include "platform/visual/Material.h"
 #include "platform/visual/Mesh.h"
@@ -34,6 +35,14 @@ GraphicsWorld& GraphicsWorld::Of(Runtime& runtime) {
     GraphicsWorld& w = runtime.SetService(std::make_unique<GraphicsWorld>());
     w.runtime_ = &runtime;
     return w;
+}
+
+const RigPoseRate& GraphicsWorld::PoseRate(long frame) {
+    if (frame != poseRateFrame_) {
+        poseRateFrame_ = frame;
+        poseRate_.SetView(Camera::Main());
+    }
+    return poseRate_;
 }
 
 std::shared_ptr<Material> GraphicsWorld::LoadMaterial(std::string_view path) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/scene/Runtime.h"
+#include "platform/visual/RigPoseRate.h"
 
 namespace Platform {
 
@@ -89,10 +90,20 @@ public:
     [[nodiscard]] std::shared_ptr<const RigLook> LoadRigLook(std::string_view path);
     [[nodiscard]] std::shared_ptr<const RigClipLibrary> LoadClips(std::string_view path);
 
+    // How often each figure poses in `frame`, measured from the main camera as it
+    // stands when the first rig asks in that frame.
+    [[nodiscard]] const RigPoseRate& PoseRate(long frame);
+    // The phase of a rig that comes alive: rigs take turns, so that far figures posing
+    // every few frames do not all pose in the same one.
+    [[nodiscard]] unsigned NextPosePhase() { return nextPosePhase_++; }
+
     void SetRuntime(Runtime& runtime) { runtime_ = &runtime; }
 
 private:
     Runtime* runtime_ = nullptr;  // the owner of this service
+    RigPoseRate poseRate_;
+    long poseRateFrame_ = -1;
+    unsigned nextPosePhase_ = 0;
     std::unordered_map<std::string, std::shared_ptr<Material>> materials_;
     std::unordered_map<std::string, std::shared_ptr<const Mesh>> meshes_;
     std::unordered_map<std::string, std::shared_ptr<const RigLook>> looks_;

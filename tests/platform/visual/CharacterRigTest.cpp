@@ -6,6 +6,7 @@
 
 #include "platform/data/AssetLibrary.h"
 #include "platform/visual/AnimationSource.h"
+#include "platform/visual/Camera.h"
 #include "platform/visual/CharacterRig.h"
 #include "platform/visual/GraphicsWorld.h"
 #include "platform/scene/Runtime.h"
@@ -283,6 +284,51 @@ TEST_F(CharacterRigTest, CopyingTheSkeletonsChildrenByIndexCopiesTheFigure) {
     const Vector3 head = to.GetChild(1).GetPosition();
     runtime.Frame(1.0f / 60);  // the ragdoll's rig leaves its skeleton where it was put
     EXPECT_EQ(to.GetChild(1).GetPosition(), head);
+}
+
+// How often figures at each distance from the main camera pose, over 16 frames of a walk,
+// and that their clips run on alike whatever their rate.
+TEST_F(CharacterRigTest, FarFiguresPoseEveryFewFramesWhileTheirClipsRunOn) {
+    GameObject& eye = runtime.CreateObject("Camera");
+    eye.SetTag("MainCamera");
+    Camera& camera = eye.AddComponent<Camera>();  // at the origin, looking down +z, 60 degrees
+    // A mob is 1.87 units tall, a 16th of the view's height at 25.9 units.
+    const struct {
+        float z;
+        int poses;
+    } figures[] = {{10, 16}, {25, 16}, {40, 8}, {80, 4}, {200, 2}, {-5, 2}};
+    std::vector<CharacterRig*> rigs;
+    for (const auto& f : figures) {
+        CharacterRig& rig = MakeRig("rigs/mob.json", "rigs/clips.json");
+        rig.GetTransform().SetPosition({0, 0, f.z});
+        controller->state = "Walk";
+        controller->floats = {{"Speed", 1}};
+        rigs.push_back(&rig);
+    }
+    auto countPoses = [&](int frames) {
+        std::vector<int> poses(rigs.size());
+        for (int frame = 0; frame < frames; ++frame) {
+            std::vector<std::uint32_t> before;
+            for (CharacterRig* rig : rigs)
+                before.push_back(rig->GetPartTransform(RigPartId::LegLeft)->GetChangeCount());
+            runtime.Frame(1.0f / 60);
+            for (std::size_t i = 0; i < rigs.size(); ++i)
+                poses[i] +=
+                    rigs[i]->GetPartTransform(RigPartId::LegLeft)->GetChangeCount() != before[i];
+        }
+        return poses;
+    };
+    countPoses(1);  // every rig poses in its first late frame
+    const std::vector<int> poses = countPoses(16);
+    for (std::size_t i = 0; i < rigs.size(); ++i) {
+        SCOPED_TRACE(figures[i].z);
+        EXPECT_EQ(poses[i], figures[i].poses);
+        EXPECT_EQ(rigs[i]->GetClipTime(), rigs[0]->GetClipTime());
+    }
+    // Without a camera, every figure poses every frame.
+    camera.SetEnabled(false);
+    for (int p : countPoses(4))
+        EXPECT_EQ(p, 4);
 }
 
 TEST(RigClipLibraryTest, BadClipDataIsReportedWithItsPath) {
