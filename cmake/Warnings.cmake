@@ -19,4 +19,6 @@ endfunction()
 if(ROADGUARD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
+  # Objects from the ordinary heap, one allocation each, so the sanitizer checks each.
+  add_compile_definitions(ROADGUARD_PLAIN_OBJECT_MEMORY)
 endif()

@@ -5,7 +5,11 @@
 // of dangling. Objects are owned by their scene (game objects) or their game
 // object (components), never by handles.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "platform/scene/ObjectMemory.h"
 
 namespace Platform {
 
@@ -22,6 +26,19 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Game objects and components are laid out by ObjectMemory (what a level makes
+    // together lies together); over-aligned ones come from the ordinary heap.
+    static void* operator new(std::size_t bytes) { return ObjectMemory::Allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept {
+        ObjectMemory::Free(p, bytes);
+    }
+    static void* operator new(std::size_t bytes, std::align_val_t align) {
+        return ::operator new(bytes, align);
+    }
+    static void operator delete(void* p, std::size_t bytes, std::align_val_t align) noexcept {
+        ::operator delete(p, bytes, align);
+    }
 
     [[nodiscard]] ObjectId GetId() const { return id_; }
 
