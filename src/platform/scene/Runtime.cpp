@@ -25,9 +25,17 @@ Runtime::~Runtime() {
     routines_.clear();
     UnloadScene(*activeScene_);
     UnloadScene(*persistentScene_);
+    // The latest first: a service may use those set before it as it goes.
+    for (auto i = serviceOrder_.rbegin(); i != serviceOrder_.rend(); ++i)
+        services_[*i].reset();
     services_.clear();
     if (current == this)
         current = nullptr;
+}
+
+std::size_t Runtime::NextServiceIndex() {
+    static std::size_t next = 0;
+    return next++;
 }
 
 Runtime& Runtime::Current() {

@@ -48,8 +48,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/Routine.h"
@@ -121,16 +119,23 @@ public:
     void EndLoadBatch(const std::vector<GameObject*>& createdRoots);
 
     // --- services ---
+    // One per type; a second of a type replaces the first. A lookup is an index into a
+    // table (the physics queries and the rigs ask thousands of times a frame).
     template <class T>
     T& SetService(std::unique_ptr<T> service) {
         T& ref = *service;
-        services_[std::type_index(typeid(T))] = std::move(service);
+        const std::size_t i = ServiceIndex<T>();
+        if (services_.size() <= i)
+            services_.resize(i + 1);
+        if (!services_[i])
+            serviceOrder_.push_back(i);
+        services_[i] = std::move(service);
         return ref;
     }
     template <class T>
     [[nodiscard]] T* GetService() const {
-        const auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t i = ServiceIndex<T>();
+        return i < services_.size() ? static_cast<T*>(services_[i].get()) : nullptr;
     }
 
     // Runs the pending Start hooks now (and those of components they create). The
@@ -194,7 +199,15 @@ private:
     std::vector<Ref<Component>> destroyComponents_;
     // A deque: adding a hook leaves the running one where it is (see RunPhase).
     std::deque<std::function<void()>> phaseHooks_[static_cast<int>(FramePhase::Count)];
-    std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+    // Each service type's place in every runtime's table, handed out on first use.
+    [[nodiscard]] static std::size_t NextServiceIndex();
+    template <class T>
+    [[nodiscard]] static std::size_t ServiceIndex() {
+        static const std::size_t index = NextServiceIndex();
+        return index;
+    }
+    std::vector<std::unique_ptr<Service>> services_;  // by ServiceIndex, null where none
+    std::vector<std::size_t> serviceOrder_;           // the places in the order first set
 };
 
 template <class F>
