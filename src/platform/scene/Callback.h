@@ -35,7 +35,7 @@ public:
         std::memcpy(c.method_.data(), &method, sizeof(method));
         if constexpr (std::is_base_of_v<Object, T>)
             c.guard_ = target.GetId();
-        c.fn_ = [t = &target, method] { (t->*method)(); };
+        c.invokeBound_ = &InvokeBound<T>;
         return c;
     }
 
@@ -66,10 +66,12 @@ public:
     void operator()() const {
         if (guard_.generation != 0 && !Object::Resolve(guard_))
             return;
-        if (fn_)
+        if (invokeBound_)
+            invokeBound_(*this);
+        else if (fn_)
             fn_();
     }
-    [[nodiscard]] bool IsEmpty() const { return !fn_; }
+    [[nodiscard]] bool IsEmpty() const { return !invokeBound_ && !fn_; }
 
     bool operator==(const Callback& o) const {
         return target_ == o.target_ && method_ == o.method_ && lambdaId_ == o.lambdaId_;
@@ -77,7 +79,16 @@ public:
 
 private:
     static std::uint64_t NextLambdaId();
+    // A bound member function is called straight from the target and the method kept
+    // below, with no function object (whose captures would sit apart on the heap).
+    template <class T>
+    static void InvokeBound(const Callback& c) {
+        void (T::*method)();
+        std::memcpy(&method, c.method_.data(), sizeof(method));
+        (static_cast<T*>(const_cast<void*>(c.target_))->*method)();
+    }
 
+    void (*invokeBound_)(const Callback&) = nullptr;
     std::function<void()> fn_;
     const void* target_ = nullptr;
     std::array<unsigned char, 16> method_{};
