@@ -174,7 +174,7 @@ float Animator::GetFloat(int id) const {
 
 std::optional<float> Animator::GetAnimationFloat(std::string_view name) const {
     // Asked every frame by the rig: a missing parameter is its normal answer, not a fault.
-    const int index = controller_ ? controller_->FindFloat(AnimatorHash(name)) : -1;
+    const int index = controller_ ? controller_->FindFloat(AnimatorHashOf(name)) : -1;
     if (index < 0)
         return std::nullopt;
     return floats_[static_cast<std::size_t>(index)];

@@ -84,13 +84,17 @@ int IndexOf(const std::vector<AnimatorParameter>& list, int hash) {
 
 }  // namespace
 
-int AnimatorHash(std::string_view name) {
+int AnimatorHashOf(std::string_view name) {
     std::uint32_t h = 2166136261u;
     for (const char c : name) {
         h ^= static_cast<unsigned char>(c);
         h *= 16777619u;
     }
-    const auto hash = static_cast<int>(h);
+    return static_cast<int>(h);
+}
+
+int AnimatorHash(std::string_view name) {
+    const int hash = AnimatorHashOf(name);
     HashNames().try_emplace(hash, name);
     return hash;
 }

@@ -34,6 +34,9 @@ namespace Platform {
 // The hash by which triggers, parameters and states are addressed, computed
 // once from the name (FNV-1a, 32 bits). The name is remembered for log lines.
 [[nodiscard]] int AnimatorHash(std::string_view name);
+// The same hash without remembering the name, for a lookup asked every frame that
+// never reports what it does not find.
+[[nodiscard]] int AnimatorHashOf(std::string_view name);
 // The name a hash was computed from, or "#<hash>" for one never seen.
 [[nodiscard]] std::string AnimatorHashName(int hash);
 
