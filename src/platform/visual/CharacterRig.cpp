@@ -107,13 +107,14 @@ void CharacterRig::BuildSkeleton() {
     for (std::size_t i = 0; i < parts_.size(); ++i) {
         parts_[i] = {i == static_cast<std::size_t>(RigPartId::Head) ? PrimitiveType::Sphere
                                                                     : PrimitiveType::Capsule,
-                     shapes[i], colors[i], child(skeleton, kRigPartNames[i])};
+                     shapes[i], colors[i]};
+        partTransforms_[i] = child(skeleton, kRigPartNames[i]);
         modelValid_[i] = false;
     }
     // In the skeleton's order, whatever order the data listed them in, so that two
     // skeletons match child by child (the boss's swap to its ragdoll copies them so).
     for (std::size_t i = 0; i < parts_.size(); ++i)
-        parts_[i].transform->SetSiblingIndex(static_cast<int>(i));
+        partTransforms_[i]->SetSiblingIndex(static_cast<int>(i));
 }
 
 CharacterRig::TurnMemo& CharacterRig::Turn(TurnMemo& memo, Vector3 degrees) {
@@ -221,7 +222,7 @@ void CharacterRig::ApplyPose(float arms) {
     const RigPose& p = pose_;
     std::array<Transform*, static_cast<std::size_t>(RigPartId::Count)> parts;
     for (std::size_t i = 0; i < parts.size(); ++i)
-        parts[i] = parts_[i].transform.Get();
+        parts[i] = partTransforms_[i].Get();
     // The whole figure about its feet, on the skeleton's root. Each part's position and
     // rotation go in one write; a rotation the memo already normalised is stored as is,
     // a product is normalised here, as SetLocalRotation would.
@@ -321,13 +322,13 @@ void CharacterRig::PrefetchParts() const {
         __builtin_prefetch(c + sizeof(Transform) - 1);
     };
     prefetch(skeleton_.Get());
-    for (const RigPart& part : parts_)
-        prefetch(part.transform.Get());
+    for (const Ref<Transform>& part : partTransforms_)
+        prefetch(part.Get());
 }
 
 bool CharacterRig::ModelOf(std::size_t i, const Transform* skeleton, const Matrix4& skeletonWorld,
                            Matrix4& out) const {
-    const Transform* t = parts_[i].transform.Get();
+    const Transform* t = partTransforms_[i].Get();
     if (!t)
         return false;
     if (t->GetParent() != skeleton) {

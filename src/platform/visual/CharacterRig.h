@@ -85,11 +85,11 @@ enum class RigPartId { Body, Head, ArmLeft, ArmRight, LegLeft, LegRight, Count }
 inline constexpr const char* kRigPartNames[] = {"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"};
 inline constexpr const char* kRigSkeletonName = "Rig";
 
+// How a part is drawn; its object is GetPartTransform's.
 struct RigPart {
     PrimitiveType shape = PrimitiveType::Capsule;
     Matrix4 local;  // the primitive relative to its part's object
     Color color;
-    Ref<Transform> transform;  // the part's object under the skeleton
 };
 
 class CharacterRig final : public Component {
@@ -113,7 +113,7 @@ public:
     // The skeleton's root, "Rig" (null only if it was destroyed).
     [[nodiscard]] Transform* GetSkeleton() const { return skeleton_.Get(); }
     [[nodiscard]] Transform* GetPartTransform(RigPartId id) const {
-        return parts_[static_cast<std::size_t>(id)].transform.Get();
+        return partTransforms_[static_cast<std::size_t>(id)].Get();
     }
     // The skeleton root's world matrix, given the rig object's (what the renderer has at
     // hand); false when the skeleton is gone.
@@ -178,34 +178,40 @@ private:
     bool ModelOf(std::size_t part, const Transform* skeleton, const Matrix4& skeletonWorld,
                  Matrix4& out) const;
 
-    std::shared_ptr<const RigLook> look_;
-    std::shared_ptr<const RigClipLibrary> library_;
+    static constexpr std::size_t kParts = static_cast<std::size_t>(RigPartId::Count);
+
+    // What every late frame reads first, then what a pose reads and writes, side by
+    // side: a far figure poses every few frames, and its rig is cold in memory then.
+    GraphicsWorld* graphics_ = nullptr;      // the runtime's, while enabled
+    AnimationSource* sourceCast_ = nullptr;  // source_ seen as a source, while source_ lives
+    Ref<Component> source_;
     const RigClip* clip_ = nullptr;  // owned by library_
-    std::string playingState_;
-    std::uint32_t playingEntry_ = 0;
-    std::string playingClip_;
     float clipTime_ = 0;
     float blendTime_ = 0;
     float blendLeft_ = 0;
-    bool blending_ = false;  // the cross-fade ran in the last Advance
-    float height_ = 0;       // the figure standing, from its look, units
+    float height_ = 0;  // the figure standing, from its look, units
     unsigned posePhase_ = 0;
-    GraphicsWorld* graphics_ = nullptr;  // the runtime's, while enabled
-    bool poseDue_ = true;                // poses in its next late frame whatever its rate
-    RigPose fromPose_;
+    std::uint32_t playingEntry_ = 0;
+    bool blending_ = false;  // the cross-fade ran in the last Advance
+    bool poseDue_ = true;    // poses in its next late frame whatever its rate
+    bool resolved_ = false;
+    std::string playingState_;
     RigPose pose_;
     float arms_ = 0;
     float armRest_ = 0.65f;  // the arm's length at local y scale 1
-    Ref<Component> source_;
-    AnimationSource* sourceCast_ = nullptr;  // source_ seen as a source, while source_ lives
-    bool resolved_ = false;
     Ref<Transform> skeleton_;
-    std::array<RigPart, static_cast<std::size_t>(RigPartId::Count)> parts_{};
+    std::array<Ref<Transform>, kParts> partTransforms_{};  // the parts' objects under the skeleton
+    std::array<TurnMemo, kParts + 1> turns_{};             // parts, root
+    std::shared_ptr<const RigLook> look_;
+    std::shared_ptr<const RigClipLibrary> library_;
+
+    RigPose fromPose_;
+    std::string playingClip_;
+    std::array<RigPart, kParts> parts_{};
     // Each part's model relative to the skeleton root, and its object's change count then.
-    mutable std::array<Matrix4, static_cast<std::size_t>(RigPartId::Count)> models_{};
-    mutable std::array<std::uint32_t, static_cast<std::size_t>(RigPartId::Count)> modelStamps_{};
-    mutable std::array<bool, static_cast<std::size_t>(RigPartId::Count)> modelValid_{};
-    std::array<TurnMemo, static_cast<std::size_t>(RigPartId::Count) + 1> turns_{};  // parts, root
+    mutable std::array<Matrix4, kParts> models_{};
+    mutable std::array<std::uint32_t, kParts> modelStamps_{};
+    mutable std::array<bool, kParts> modelValid_{};
     mutable Matrix4 skeletonLocal_;  // the skeleton root's local matrix, and its change count then
     mutable std::uint32_t skeletonStamp_ = 0;
     mutable bool skeletonValid_ = false;
