@@ -100,8 +100,7 @@ struct AllHits final : btCollisionWorld::RayResultCallback {
 bool OnlyStaticsCanAnswer(PhysicsWorld& pw, LayerMask mask, bool triggers) {
     if (pw.QueriesWalkBroadphase())
         return false;
-    WorldImpl& w = pw.GetImpl();
-    w.UpdateBodyLayers();
+    const WorldImpl& w = pw.GetImpl();
     const std::uint32_t onBodies = w.bodySolidLayers | (triggers ? w.bodyTriggerLayers : 0);
     return (mask.value & onBodies) == 0;
 }

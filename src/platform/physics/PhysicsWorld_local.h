@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <compare>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -151,7 +152,10 @@ struct ColliderState {
     std::uint32_t generation = 0;  // bumped when the slot is freed
     bool trigger = false;
     bool onBodyObject = false;  // on the body's own object: its pose relative to the body is fixed
-    bool dirty = false;         // static: queued in WorldImpl::dirtyStatics
+    // The layer and kind this collider is counted under in the world's body layers (-1: not).
+    int countedLayer = -1;
+    bool countedTrigger = false;
+    bool dirty = false;   // static: queued in WorldImpl::dirtyStatics
     int childIndex = -1;  // child of the body's compound, -1 when the body uses the shape alone
     BodyState* body = nullptr;  // the body it moves with, or null when static
     std::vector<PairLink> pairs;
@@ -352,13 +356,13 @@ struct WorldImpl {
     // broadphase proxy: a sphere query that no collider on a body could pass walks this
     // instead of the broadphase, past none of the crowd.
     btDbvt staticTree;
-    // Layers of the colliders on bodies, solid and trigger, a bit per layer: counted again
-    // after an attach or detach, at each step, and when a watched collider on a body is
-    // found on a layer they lack. (A layer given up stays until then: too wide a mask only
-    // sends a query the long way.)
+    // Layers of the colliders on bodies, solid and trigger, a bit per layer, and how many
+    // colliders are on each: a collider is counted on attaching to a body, counted again
+    // when its watch sees it on another layer, and uncounted on detaching.
     std::uint32_t bodySolidLayers = 0;
     std::uint32_t bodyTriggerLayers = 0;
-    bool bodyLayersStale = true;
+    std::array<std::uint32_t, 32> bodySolidCounts{};
+    std::array<std::uint32_t, 32> bodyTriggerCounts{};
     std::uint64_t nextStaticOrder = 0;
     std::vector<BodyState*> pendingBodies;  // created, not yet in Bullet's world
     // After the bodies, so constraints go before the bodies they hold.
@@ -421,9 +425,9 @@ struct WorldImpl {
     btTransform LocalToBody(const ColliderState& s) const;
     btTransform StandalonePose(const ColliderState& s) const;
     void PlaceStaticLeaf(ColliderState& s);  // after its broadphase box changed
-    void UpdateBodyLayers();
-    void NoteLayer(const ColliderState& s);  // a collider on a body: its layer may be new
+    void NoteLayer(ColliderState& s);        // a collider on a body: its layer may have changed
     void NoteLayers(const BodyState& b);     // the colliders on the body's own object
+    void UncountLayer(ColliderState& s);
 
     // --- joints (WorldJoints.cpp) ---
     void LinkJoints();

@@ -212,34 +212,34 @@ void WorldImpl::PlaceStaticLeaf(ColliderState& s) {
     }
 }
 
-void WorldImpl::UpdateBodyLayers() {
-    if (!bodyLayersStale)
+void WorldImpl::NoteLayer(ColliderState& s) {
+    const int layer = s.component->GetGameObject().GetLayer();
+    if (layer == s.countedLayer && s.trigger == s.countedTrigger)
         return;
-    bodySolidLayers = bodyTriggerLayers = 0;
-    auto bit = [](const ColliderState* c) {
-        return std::uint32_t{1} << c->component->GetGameObject().GetLayer();
-    };
-    for (const auto& b : bodies) {
-        for (const ColliderState* c : b->solids)
-            bodySolidLayers |= bit(c);
-        for (const ColliderState* c : b->triggers)
-            bodyTriggerLayers |= bit(c);
-    }
-    bodyLayersStale = false;
+    UncountLayer(s);
+    auto& counts = s.trigger ? bodyTriggerCounts : bodySolidCounts;
+    if (counts[static_cast<std::size_t>(layer)]++ == 0)
+        (s.trigger ? bodyTriggerLayers : bodySolidLayers) |= std::uint32_t{1} << layer;
+    s.countedLayer = layer;
+    s.countedTrigger = s.trigger;
 }
 
-void WorldImpl::NoteLayer(const ColliderState& s) {
-    const std::uint32_t have = s.trigger ? bodyTriggerLayers : bodySolidLayers;
-    if (!(have & (std::uint32_t{1} << s.component->GetGameObject().GetLayer())))
-        bodyLayersStale = true;
+void WorldImpl::UncountLayer(ColliderState& s) {
+    if (s.countedLayer < 0)
+        return;
+    auto& counts = s.countedTrigger ? bodyTriggerCounts : bodySolidCounts;
+    if (--counts[static_cast<std::size_t>(s.countedLayer)] == 0)
+        (s.countedTrigger ? bodyTriggerLayers : bodySolidLayers) &=
+            ~(std::uint32_t{1} << s.countedLayer);
+    s.countedLayer = -1;
 }
 
 void WorldImpl::NoteLayers(const BodyState& b) {
-    for (const ColliderState* s : b.solids) {
+    for (ColliderState* s : b.solids) {
         if (s->onBodyObject)
             NoteLayer(*s);
     }
-    for (const ColliderState* s : b.triggers) {
+    for (ColliderState* s : b.triggers) {
         if (s->onBodyObject)
             NoteLayer(*s);
     }
@@ -355,7 +355,6 @@ void WorldImpl::RebuildBody(BodyState& b) {
 // --- attachment ---
 
 void WorldImpl::Attach(ColliderState& s, BodyState* body) {
-    bodyLayersStale = true;
     s.body = body;
     s.objects[0] = &s.component->GetGameObject();
     s.objects[1] = body && &body->component->GetGameObject() != s.objects[0]
@@ -373,6 +372,7 @@ void WorldImpl::Attach(ColliderState& s, BodyState* body) {
         return;
     }
     s.onBodyObject = &s.component->GetGameObject() == &body->component->GetGameObject();
+    NoteLayer(s);
     s.stamp = ChainStamp(&s.component->GetTransform(), &body->component->GetTransform());
     // The body's own watch covers colliders on its object.
     if (!s.onBodyObject) {
@@ -393,7 +393,7 @@ void WorldImpl::Attach(ColliderState& s, BodyState* body) {
 void WorldImpl::Detach(ColliderState& s) {
     // What rested on it or sat in it may now move.
     WakePartners(s);
-    bodyLayersStale = true;
+    UncountLayer(s);
     s.watch.Unwatch();
     s.dirty = false;
     if (!s.body) {

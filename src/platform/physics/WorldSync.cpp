@@ -21,7 +21,6 @@ void WorldImpl::SyncIn() {
                                  [this](const auto& r) { return r.second < steps - 1; }),
                   retired.end());
     AddPendingBodies();
-    bodyLayersStale = true;  // drops the layers the bodies' colliders have left
     if (!joints.empty())
         LinkJoints();
     if (anyDirtyBody) {

@@ -139,6 +139,14 @@ TEST_F(Queries, AGroundCheckKeepsUpWithTheStaticColliders) {
         {"the box back on the mask", [&] { box->SetLayer(onGround); }, true, false, true},
         {"a mob re-layered onto the mask", [&] { mobs[0]->SetLayer(onGround); }, false, true, true},
         {"the mob back off the mask", [&] { mobs[0]->SetLayer(enemy); }, false, false, true},
+        {"two mobs on the mask",
+         [&] {
+             mobs[0]->SetLayer(onGround);
+             mobs[1]->SetLayer(onGround);
+         },
+         false, true, true},
+        {"one of them off it again", [&] { mobs[0]->SetLayer(enemy); }, false, true, true},
+        {"the other gone while on it", [&] { runtime.Destroy(*mobs[1]); }, true, false, true},
         {"a dynamic body on the mask",
          [&] {
              Crate("Falling", {0, 0, 0}, "Ground");
