@@ -356,6 +356,9 @@ struct WorldImpl {
     // broadphase proxy: a sphere query that no collider on a body could pass walks this
     // instead of the broadphase, past none of the crowd.
     btDbvt staticTree;
+    // The static collider that answered the last sphere check: a crowd's ground checks
+    // all find the same road, so the next check asks it first (cleared when it leaves).
+    ColliderState* lastStaticAnswer = nullptr;
     // Layers of the colliders on bodies, solid and trigger, a bit per layer, and how many
     // colliders are on each: a collider is counted on attaching to a body, counted again
     // when its watch sees it on another layer, and uncounted on detaching.

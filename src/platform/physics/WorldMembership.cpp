@@ -198,6 +198,8 @@ void WorldImpl::RemoveObject(ColliderState& s) {
         staticTree.remove(s.staticLeaf);
         s.staticLeaf = nullptr;
     }
+    if (lastStaticAnswer == &s)
+        lastStaticAnswer = nullptr;
     world.removeCollisionObject(s.object.get());
     s.object.reset();
 }

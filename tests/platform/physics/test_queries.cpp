@@ -117,6 +117,7 @@ TEST_F(Queries, AGroundCheckKeepsUpWithTheStaticColliders) {
     const LayerMask ground = LayerMask::GetMask({"Ground"});
     const Vector3 here{0, 0, 0}, there{10, 0, 0};
     GameObject* box = nullptr;
+    GameObject* second = nullptr;
     struct Case {
         const char* what;
         std::function<void()> change;
@@ -135,6 +136,14 @@ TEST_F(Queries, AGroundCheckKeepsUpWithTheStaticColliders) {
              box->GetTransform().SetPosition({10, -0.5f, 0});
          },
          true, false, true},
+        // Checks here and there take turns: each finds the other box than the last one.
+        {"a second box here",
+         [&] {
+             second = &Make("Second", {0, -0.5f, 0}, "Ground");
+             AddBox(*second, {2, 1, 2});
+         },
+         false, true, true},
+        {"the second box removed", [&] { runtime.Destroy(*second); }, true, false, true},
         {"the box re-layered off the mask", [&] { box->SetLayer(enemy); }, true, false, false},
         {"the box back on the mask", [&] { box->SetLayer(onGround); }, true, false, true},
         {"a mob re-layered onto the mask", [&] { mobs[0]->SetLayer(onGround); }, false, true, true},
