@@ -1,8 +1,8 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "platform/math/SameBits.h"
 #include "platform/scene/TransformWatch.h"
 
 namespace Platform {
@@ -69,10 +69,8 @@ void Transform::SetLocalRotation(Quaternion q) {
 }
 
 void Transform::SetLocalPose(Vector3 position, Quaternion unitRotation) {
-    // Bit for bit (memcmp: the browser build's library has no bit_cast), so that a
-    // zero's sign change is still a change.
-    if (std::memcmp(&position, &localPosition_, sizeof position) == 0 &&
-        std::memcmp(&unitRotation, &localRotation_, sizeof unitRotation) == 0) {
+    // Bit for bit, so that a zero's sign change is still a change.
+    if (SameBits(position, localPosition_) && SameBits(unitRotation, localRotation_)) {
         return;
     }
     localPosition_ = position;

@@ -1,9 +1,9 @@
 #include "platform/visual/CharacterRig.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/data/Reflect.h"
+#include "platform/math/SameBits.h"
 #include "platform/visual/AnimationSource.h"
 #include "platform/visual/GraphicsWorld.h"
 #include "platform/scene/Runtime.h"
@@ -22,13 +22,6 @@ const RigLook& DefaultLook() {
 // its side by `spread` degrees (Euler angles); side is -1 for the left limb, +1 for the right.
 Vector3 LimbAngles(float swing, float spread, float side) {
     return {-swing, 0, side * spread};
-}
-
-// Bit for bit, so that -0 and 0 (whose rotations differ in a zero's sign) are told apart.
-// memcmp, not bit_cast: the browser build's library has none.
-bool SameBits(Vector3 a, Vector3 b) {
-    const float x[3] = {a.x, a.y, a.z}, y[3] = {b.x, b.y, b.z};
-    return std::memcmp(x, y, sizeof x) == 0;
 }
 
 // A limb's primitive under its joint: the 2-unit capsule hangs from the joint down
@@ -118,6 +111,7 @@ void CharacterRig::BuildSkeleton() {
 }
 
 CharacterRig::TurnMemo& CharacterRig::Turn(TurnMemo& memo, Vector3 degrees) {
+    // Bit for bit, so that -0 and 0 (whose rotations differ in a zero's sign) are told apart.
     if (!memo.valid || !SameBits(memo.degrees, degrees)) {
         memo.degrees = degrees;
         memo.turn = Quaternion::Euler(degrees);
@@ -204,6 +198,11 @@ void CharacterRig::Pose() {
     // The part objects lie scattered in memory: ask for them before sampling the clip,
     // so that the writes at the end find them at hand.
     PrefetchParts();
+    // And for the pose and the turns it keeps, which lie side by side in the rig.
+    const auto* own = reinterpret_cast<const char*>(&pose_);
+    const auto* ownEnd = reinterpret_cast<const char*>(&turns_ + 1);
+    for (const char* line = own; line < ownEnd; line += 64)
+        __builtin_prefetch(line, 1);
     const RigPose target = clip_ ? clip_->Sample(clipTime_) : RigPose{};
     if (blending_) {
         const float t = blendTime_ > 0 ? 1 - blendLeft_ / blendTime_ : 1;
