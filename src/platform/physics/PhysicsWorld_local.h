@@ -141,6 +141,7 @@ public:
 
 protected:
     void OnWatchedChange() override;
+    void OnWatchedLayerChange() override;
 };
 
 // What each step's pass over the touching pairs reads comes first, in neighbouring

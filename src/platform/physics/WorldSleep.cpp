@@ -68,7 +68,6 @@ void ListingDispatcher::releaseManifold(btPersistentManifold* m) {
 
 void StateWatch::OnWatchedChange() {
     if (body) {
-        body->world->NoteLayers(*body);
         // (Muted while the world writes the body's own pose back.)
         body->world->MarkDirty(*body);
         return;
@@ -77,6 +76,20 @@ void StateWatch::OnWatchedChange() {
     // Written-back poses never change a collider's place on its body.
     if (w.writingBack)
         return;
+    if (collider->body) {
+        w.MarkDirty(*collider->body);
+    } else {
+        w.MarkDirty(*collider);
+    }
+}
+
+void StateWatch::OnWatchedLayerChange() {
+    if (body) {
+        body->world->NoteLayers(*body);
+        body->world->MarkDirty(*body);
+        return;
+    }
+    WorldImpl& w = *collider->world;
     if (collider->body) {
         w.NoteLayer(*collider);
         w.MarkDirty(*collider->body);

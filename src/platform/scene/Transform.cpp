@@ -32,6 +32,13 @@ void Transform::NotifyOwnWatches() {
     }
 }
 
+void Transform::NotifyLayerWatches() {
+    for (TransformWatch* w = watches_; w; w = w->next_) {
+        if (!w->muted_)
+            w->OnWatchedLayerChange();
+    }
+}
+
 void Transform::CountWatches(std::int64_t n) {
     for (Transform* t = this; t; t = t->parent_)
         t->watchedBelow_ = static_cast<std::uint32_t>(t->watchedBelow_ + n);

@@ -121,6 +121,8 @@ private:
     // Every watch on this transform and below it hears a change.
     void NotifyWatches();
     void NotifyOwnWatches();
+    // The watches on this transform hear its object's new layer.
+    void NotifyLayerWatches();
     // Adds `n` watches to the counts of this transform and those above it.
     void CountWatches(std::int64_t n);
 

@@ -32,7 +32,10 @@ public:
     void SetMuted(bool muted) { muted_ = muted; }
 
 protected:
+    // A change of the watched transform's pose or parent, or of one above it.
     virtual void OnWatchedChange() = 0;
+    // A new layer of the watched transform's object; by default heard as a change.
+    virtual void OnWatchedLayerChange() { OnWatchedChange(); }
 
 private:
     friend class Transform;
