@@ -50,6 +50,7 @@ void CharacterRig::OnEnable() {
     graphics_->rigs.Add(this);
     posePhase_ = graphics_->NextPosePhase();
     poseDue_ = true;
+    interval_ = 1;
 }
 
 void CharacterRig::OnDisable() {
@@ -155,10 +156,13 @@ bool CharacterRig::PosesThisFrame(long frame) {
         poseDue_ = false;
         return true;
     }
+    // A far figure is measured again only in the frames it could pose in at half rate:
+    // one coming nearer poses at most a frame late.
+    if (interval_ > 1 && !RigPoseRate::PosesIn(frame, posePhase_, 2))
+        return false;
     const Transform& t = GetTransform();
-    const int interval =
-        graphics_->PoseRate(frame).Interval(t.GetPosition(), height_ * t.GetLossyScale().y);
-    return RigPoseRate::PosesIn(frame, posePhase_, interval);
+    interval_ = graphics_->PoseRate(frame).Interval(t.GetPosition(), height_ * t.GetLossyScale().y);
+    return RigPoseRate::PosesIn(frame, posePhase_, interval_);
 }
 
 bool CharacterRig::Advance(float deltaTime) {

@@ -191,6 +191,7 @@ private:
     float blendLeft_ = 0;
     float height_ = 0;  // the figure standing, from its look, units
     unsigned posePhase_ = 0;
+    int interval_ = 1;  // frames between poses, as last measured
     std::uint32_t playingEntry_ = 0;
     bool blending_ = false;  // the cross-fade ran in the last Advance
     bool poseDue_ = true;    // poses in its next late frame whatever its rate

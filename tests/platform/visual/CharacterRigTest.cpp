@@ -325,8 +325,10 @@ TEST_F(CharacterRigTest, FarFiguresPoseEveryFewFramesWhileTheirClipsRunOn) {
         EXPECT_EQ(poses[i], figures[i].poses);
         EXPECT_EQ(rigs[i]->GetClipTime(), rigs[0]->GetClipTime());
     }
-    // Without a camera, every figure poses every frame.
+    // Without a camera, every figure poses every frame (a far one from its next
+    // measuring frame on: at most one frame late).
     camera.SetEnabled(false);
+    countPoses(1);
     for (int p : countPoses(4))
         EXPECT_EQ(p, 4);
 }
