@@ -85,7 +85,8 @@ public:
     [[nodiscard]] std::optional<float> GetAnimationFloat(std::string_view name) const override;
     [[nodiscard]] std::uint32_t GetAnimationStateEntryCount() const override { return entries_; }
     // A disabled animator (or one on an inactive object) freezes the rig's pose.
-    [[nodiscard]] bool IsAnimationPlaying() const override { return IsActiveAndEnabled(); }
+    // Asked by the rig in its late frame, where being live is being active and enabled.
+    [[nodiscard]] bool IsAnimationPlaying() const override { return IsLive(); }
 
     // Uses a controller made in code instead of the `controller` asset.
     void SetController(std::shared_ptr<const AnimatorController> controller);

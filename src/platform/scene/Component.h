@@ -44,6 +44,11 @@ public:
     [[nodiscard]] bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     [[nodiscard]] bool IsActiveAndEnabled() const;
+    // Whether OnEnable has run and OnDisable has not: in a frame's passes the same answer
+    // as IsActiveAndEnabled, read from the component alone (no walk up the parents). It
+    // differs only while hooks run: before a new component wakes, and while a
+    // deactivation reaches each component in turn.
+    [[nodiscard]] bool IsLive() const { return live_; }
 
     template <class T>
     [[nodiscard]] T* GetComponent() const;
