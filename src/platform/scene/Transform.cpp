@@ -1,6 +1,7 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/math/SameBits.h"
 #include "platform/scene/TransformWatch.h"
@@ -72,6 +73,7 @@ void Transform::SetLocalPosition(Vector3 p) {
 
 void Transform::SetLocalRotation(Quaternion q) {
     localRotation_ = q.Normalized();
+    NotePlain();
     Changed(kWorldPosition | kWorldScale);
 }
 
@@ -82,11 +84,13 @@ void Transform::SetLocalPose(Vector3 position, Quaternion unitRotation) {
     }
     localPosition_ = position;
     localRotation_ = unitRotation;
+    NotePlain();
     Changed(kWorldScale);
 }
 
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
+    NotePlain();
     Changed(kWorldPosition | kWorldRotation);
 }
 
@@ -125,11 +129,34 @@ Vector3 Transform::GetLossyScale() const {
     return worldScale_;
 }
 
+void Transform::NotePlain() {
+    const Quaternion& q = localRotation_;
+    plain_ = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && localScale_.x == 1 &&
+             localScale_.y == 1 && localScale_.z == 1;
+}
+
+namespace {
+
+// The turn of a point by the identity is the point to the bit when no coordinate is a
+// zero (whose sign the turn's zero terms may flip) or not finite (which they make NaN).
+bool TurnsToItself(Vector3 p) {
+    return p.x != 0 && p.y != 0 && p.z != 0 && std::isfinite(p.x) && std::isfinite(p.y) &&
+           std::isfinite(p.z);
+}
+
+}  // namespace
+
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    // Into each parent's space in turn, up to the root (a loop, not a call per level).
+    // Into each parent's space in turn, up to the root (a loop, not a call per level). A
+    // level with no turn and unit scale only adds its position when that gives the same
+    // bits as the turn would.
     Vector3 p = local;
-    for (const Transform* t = this; t; t = t->parent_)
-        p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t->plain_ && TurnsToItself(p))
+            p = t->localPosition_ + p;
+        else
+            p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+    }
     return p;
 }
 

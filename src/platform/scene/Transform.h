@@ -118,6 +118,7 @@ private:
             RefreshChain();
     }
     void RefreshChain() const;
+    void NotePlain();
     // Every watch on this transform and below it hears a change.
     void NotifyWatches();
     void NotifyOwnWatches();
@@ -141,6 +142,7 @@ private:
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_;
     mutable bool worldStale_ = true;
+    bool plain_ = true;  // no turn, unit scale: the identity's bits (NotePlain)
     mutable std::uint8_t worldKept_ = 0;
 };
 
