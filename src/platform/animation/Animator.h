@@ -84,6 +84,9 @@ public:
     }
     [[nodiscard]] std::optional<float> GetAnimationFloat(std::string_view name) const override;
     [[nodiscard]] std::uint32_t GetAnimationStateEntryCount() const override { return entries_; }
+    // In a state, its name changes only by an entry (Enter counts each); a new controller
+    // leaves the state first, and without a state the name is compared.
+    [[nodiscard]] bool CountsStateEntries() const override { return current_ >= 0; }
     // A disabled animator (or one on an inactive object) freezes the rig's pose.
     // Asked by the rig in its late frame, where being live is being active and enabled.
     [[nodiscard]] bool IsAnimationPlaying() const override { return IsLive(); }

@@ -20,6 +20,9 @@ public:
     // Counts entries into states, re-entries included, so a rig restarts a clip
     // whose state is entered again (a second stumble); 0 when not counted.
     [[nodiscard]] virtual std::uint32_t GetAnimationStateEntryCount() const { return 0; }
+    // True when the state's name changes only with a new entry count, so a reader may
+    // look at the count alone until it moves.
+    [[nodiscard]] virtual bool CountsStateEntries() const { return false; }
     // False while the controller is switched off: the figure then holds its pose
     // where it was, neither playing its clip on nor blending.
     [[nodiscard]] virtual bool IsAnimationPlaying() const { return true; }

@@ -171,9 +171,16 @@ bool CharacterRig::Advance(float deltaTime) {
     // A switched-off controller freezes the figure mid-move (a mob stopped by the level's end).
     if (source && !source->IsAnimationPlaying())
         return false;
-    const std::string_view state = source ? source->GetAnimationStateName() : "Idle";
     const std::uint32_t entry = source ? source->GetAnimationStateEntryCount() : 0;
-    if (state != playingState_ || entry != playingEntry_) {
+    // A source that counts its entries names a new state only with a new count.
+    const bool sameState = stateRead_ && source == stateSource_ && entry == playingEntry_ &&
+                           source && source->CountsStateEntries();
+    const std::string_view state =
+        sameState ? std::string_view(playingState_)
+                  : (source ? source->GetAnimationStateName() : std::string_view("Idle"));
+    stateRead_ = true;
+    stateSource_ = source;
+    if (!sameState && (state != playingState_ || entry != playingEntry_)) {
         const bool reentered = state == playingState_;
         playingState_ = std::string(state);
         playingEntry_ = entry;

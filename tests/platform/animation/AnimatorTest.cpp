@@ -142,6 +142,21 @@ TEST_F(AnimatorTest, ADisabledAnimatorKeepsItsTriggersUntilEnabled) {
     EXPECT_EQ(animator->GetCurrentStateName(), "Walk");
 }
 
+// The rig reads the state's name again only when the entry count moves, or when the
+// animator is in no state at all (its controller taken away).
+TEST_F(AnimatorTest, TheRigFollowsStatesByTheirEntriesAndALostController) {
+    runtime.SetService(std::make_unique<AssetLibrary>(ROADGUARD_ASSETS_DIR));
+    CharacterRig& rig = animator->GetGameObject().AddComponent<CharacterRig>();
+    Frames(2);
+    EXPECT_EQ(rig.GetPlayingClip(), "Idle");
+    animator->SetTrigger("Walk");
+    Frames(2);
+    EXPECT_EQ(rig.GetPlayingClip(), "Walk");
+    animator->SetController(nullptr);
+    Frames(2);
+    EXPECT_EQ(rig.GetPlayingClip(), "Idle") << "no state: the library's fallback clip";
+}
+
 TEST_F(AnimatorTest, ADisabledAnimatorFreezesTheRigsPoseMidMove) {
     runtime.SetService(std::make_unique<AssetLibrary>(ROADGUARD_ASSETS_DIR));
     CharacterRig& rig = animator->GetGameObject().AddComponent<CharacterRig>();
