@@ -2,10 +2,12 @@
 // Transform: position, rotation and scale of a GameObject relative to its
 // parent, and the parent-child tree. Rotations are unit quaternions; Euler
 // angles are degrees (see Quaternion). World position, rotation and scale are
-// kept between changes: a change of a transform's local pose or parent marks it
-// and everything below it stale, and the next read composes the value from the
-// parents again, by the same arithmetic as a walk up the tree would, so a read
-// is always current and bit for bit what the walk gives. Every object has
+// kept between changes: a change of a transform's local pose or parent marks
+// everything below it stale and forgets those of its own values it can alter (a
+// turn leaves its world position, a move its world turn and scale), and the next
+// read composes the value from the parents again, by the same arithmetic as a
+// walk up the tree would, so a read is always current and bit for bit what the
+// walk gives. Every object has
 // exactly one Transform, created with it. A TransformWatch hears its changes.
 
 #include <cstdint>
