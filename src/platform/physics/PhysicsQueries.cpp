@@ -324,7 +324,7 @@ bool StaticAnswers(const ColliderState& s, const btVector3& center, btScalar rad
     return ObjectMayHit(proxy, mask, triggers) &&
            shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE &&
            SphereMeetsShape(center, radius, *shape, o->getWorldTransform()) > 0 &&
-           WorldImpl::ColliderOf(o, -1) == &s && Accepts(&s, mask, triggers);
+           Accepts(&s, mask, triggers);
 }
 
 // The colliders the sphere overlaps into `out`, or with `out` null whether there is any.

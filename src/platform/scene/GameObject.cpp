@@ -24,7 +24,7 @@ void GameObject::SetLayer(int layer) {
     if (layer == layer_)
         return;
     layer_ = layer;
-    transform_->NotifyLayerWatches();
+    transform_->NotifyOwnWatches(true);
 }
 
 bool GameObject::IsActiveInHierarchy() const {

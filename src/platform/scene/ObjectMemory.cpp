@@ -25,7 +25,6 @@ struct FreePlace {
 // One block: its header, then its objects. Blocks are aligned to their size, so
 // an object's block is its address rounded down.
 struct Block {
-    std::size_t classIndex;
     std::size_t live = 0;       // objects handed out and not yet freed
     std::size_t bumped = 0;     // bytes cut from the block so far, header included
     FreePlace* free = nullptr;  // freed places, the latest first
@@ -54,10 +53,10 @@ std::size_t ClassBytes(std::size_t index) {
     return (index + 1) * kStep;
 }
 
-Block* NewBlock(std::size_t classIndex) {
+Block* NewBlock() {
     void* memory =
         ::operator new (ObjectMemory::kBlockBytes, std::align_val_t{ObjectMemory::kBlockBytes});
-    auto* block = new (memory) Block{classIndex};
+    auto* block = new (memory) Block{};
     block->bumped = kHeader;
     return block;
 }
@@ -101,7 +100,7 @@ void* AllocatePooled(std::size_t classIndex) {
         ++block->live;
         return place;
     }
-    c.current = NewBlock(classIndex);
+    c.current = NewBlock();
     return Cut(*c.current, bytes);
 }
 

@@ -26,17 +26,14 @@ void Transform::NotifyWatches() {
     }
 }
 
-void Transform::NotifyOwnWatches() {
+void Transform::NotifyOwnWatches(bool layerChange) {
     for (TransformWatch* w = watches_; w; w = w->next_) {
-        if (!w->muted_)
-            w->OnWatchedChange();
-    }
-}
-
-void Transform::NotifyLayerWatches() {
-    for (TransformWatch* w = watches_; w; w = w->next_) {
-        if (!w->muted_)
+        if (w->muted_)
+            continue;
+        if (layerChange)
             w->OnWatchedLayerChange();
+        else
+            w->OnWatchedChange();
     }
 }
 

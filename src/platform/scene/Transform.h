@@ -7,8 +7,8 @@
 // turn leaves its world position, a move its world turn and scale), and the next
 // read composes the value from the parents again, by the same arithmetic as a
 // walk up the tree would, so a read is always current and bit for bit what the
-// walk gives. Every object has
-// exactly one Transform, created with it. A TransformWatch hears its changes.
+// walk gives. Every object has exactly one Transform, created with it. A
+// TransformWatch hears its changes.
 
 #include <cstdint>
 #include <string_view>
@@ -123,9 +123,8 @@ private:
     void NotePlain();
     // Every watch on this transform and below it hears a change.
     void NotifyWatches();
-    void NotifyOwnWatches();
-    // The watches on this transform hear its object's new layer.
-    void NotifyLayerWatches();
+    // The watches on this transform alone hear a change (of its object's layer, if so).
+    void NotifyOwnWatches(bool layerChange = false);
     // Adds `n` watches to the counts of this transform and those above it.
     void CountWatches(std::int64_t n);
 

@@ -131,6 +131,7 @@ AnimationSource* CharacterRig::FindSource() {
             if (auto* s = dynamic_cast<AnimationSource*>(c.get())) {
                 source_ = c.get();
                 sourceCast_ = s;
+                stateKnown_ = false;  // a new source's state is read in full
                 return s;
             }
         }
@@ -173,13 +174,12 @@ bool CharacterRig::Advance(float deltaTime) {
         return false;
     const std::uint32_t entry = source ? source->GetAnimationStateEntryCount() : 0;
     // A source that counts its entries names a new state only with a new count.
-    const bool sameState = stateRead_ && source == stateSource_ && entry == playingEntry_ &&
-                           source && source->CountsStateEntries();
+    const bool sameState =
+        stateKnown_ && entry == playingEntry_ && source && source->CountsStateEntries();
     const std::string_view state =
         sameState ? std::string_view(playingState_)
                   : (source ? source->GetAnimationStateName() : std::string_view("Idle"));
-    stateRead_ = true;
-    stateSource_ = source;
+    stateKnown_ = source != nullptr;
     if (!sameState && (state != playingState_ || entry != playingEntry_)) {
         const bool reentered = state == playingState_;
         playingState_ = std::string(state);

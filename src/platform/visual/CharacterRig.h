@@ -197,8 +197,7 @@ private:
     bool poseDue_ = true;    // poses in its next late frame whatever its rate
     bool resolved_ = false;
     std::string playingState_;
-    const AnimationSource* stateSource_ = nullptr;  // whose state playingState_ is
-    bool stateRead_ = false;
+    bool stateKnown_ = false;  // playingState_ is the source's state at playingEntry_
     RigPose pose_;
     float arms_ = 0;
     float armRest_ = 0.65f;  // the arm's length at local y scale 1
