@@ -49,16 +49,23 @@ void Transform::MarkWorldStale() {
 }
 
 void Transform::MarkChildrenStale() {
+    // Most changes come while the children are stale still (a body's pose written back,
+    // then its turn set): then no child is visited at all.
+    if (childrenStale_)
+        return;
     for (Transform* c : children_) {
         if (!c->worldStale_)
             c->MarkWorldStale();
     }
+    childrenStale_ = true;
 }
 
 void Transform::RefreshChain() const {
     // A fresh transform's parents are fresh, so the climb stops at the first fresh one.
-    if (parent_)
+    if (parent_) {
         parent_->Refresh();
+        parent_->childrenStale_ = false;
+    }
     worldStale_ = false;
     worldKept_ = 0;
 }

@@ -143,6 +143,8 @@ private:
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_;
     mutable bool worldStale_ = true;
+    // Every child is stale (a child joins stale, and clears this as it refreshes).
+    mutable bool childrenStale_ = true;
     bool plain_ = true;  // no turn, unit scale: the identity's bits (NotePlain)
     mutable std::uint8_t worldKept_ = 0;
 };
