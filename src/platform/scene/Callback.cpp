@@ -1,50 +1,95 @@
 #include "platform/scene/Callback.h"
 
-#include <algorithm>
+#include <new>
 
 namespace Platform {
 
-std::uint64_t Callback::NextLambdaId() {
-    static std::uint64_t next = 0;
-    return ++next;
+void Callback::InvokeFunction(const Callback& c) {
+    void (*fn)();
+    std::memcpy(&fn, c.method_.data(), sizeof(fn));
+    fn();
+}
+
+void Callback::InvokeShared(const Callback& c) {
+    static_cast<const Shared*>(c.target_)->fn();
+}
+
+void Callback::ReleaseShared() {
+    auto* shared = static_cast<Shared*>(const_cast<void*>(target_));
+    if (--shared->refs == 0)
+        delete shared;
+}
+
+namespace {
+
+// Entries start on a cache line: a short list is read in one or two.
+constexpr std::align_val_t kEntriesAlignment{64};
+
+}  // namespace
+
+CallbackList::Entries* CallbackList::Make(const Callback* first, std::uint32_t count,
+                                          const Callback* extra) {
+    const std::uint32_t total = count + (extra ? 1 : 0);
+    if (total == 0)
+        return nullptr;
+    void* memory = ::operator new(sizeof(Entries) + total * sizeof(Callback), kEntriesAlignment);
+    auto* e = new (memory) Entries{1, 0};
+    // Counted as each is made, so that a throwing copy frees only what was made.
+    try {
+        for (std::uint32_t i = 0; i < count; ++i, ++e->count)
+            new (&e->At(i)) Callback(first[i]);
+        if (extra) {
+            new (&e->At(count)) Callback(*extra);
+            ++e->count;
+        }
+    } catch (...) {
+        Free(e);
+        throw;
+    }
+    return e;
+}
+
+void CallbackList::Free(Entries* e) {
+    for (std::uint32_t i = 0; i < e->count; ++i)
+        e->At(i).~Callback();
+    e->~Entries();
+    ::operator delete(e, kEntriesAlignment);
 }
 
 void CallbackList::Add(const Callback& c) {
-    auto next = entries_ ? std::make_shared<std::vector<Callback>>(*entries_)
-                         : std::make_shared<std::vector<Callback>>();
-    next->push_back(c);
-    entries_ = std::move(next);
+    Replace(entries_ ? Make(&entries_->At(0), entries_->count, &c) : Make(nullptr, 0, &c));
 }
 
 void CallbackList::Remove(const Callback& c) {
     if (!entries_)
         return;
-    const auto last = std::find(entries_->rbegin(), entries_->rend(), c);
-    if (last == entries_->rend())
+    std::uint32_t last = entries_->count;
+    while (last > 0 && !(entries_->At(last - 1) == c))
+        --last;
+    if (last == 0)
         return;
-    auto next = std::make_shared<std::vector<Callback>>(*entries_);
-    next->erase(next->begin() + (std::distance(last, entries_->rend()) - 1));
-    if (next->empty()) {
-        entries_.reset();
-    } else {
-        entries_ = std::move(next);
+    // Everything before the last equal entry, then everything after it.
+    std::vector<Callback> kept;
+    kept.reserve(entries_->count - 1);
+    for (std::uint32_t i = 0; i < entries_->count; ++i) {
+        if (i != last - 1)
+            kept.push_back(entries_->At(i));
     }
+    Replace(Make(kept.data(), static_cast<std::uint32_t>(kept.size()), nullptr));
 }
 
 void CallbackList::Assign(const Callback& c) {
-    if (c.IsEmpty()) {
-        entries_.reset();
-    } else {
-        entries_ = std::make_shared<const std::vector<Callback>>(1, c);
-    }
+    Replace(c.IsEmpty() ? nullptr : Make(nullptr, 0, &c));
 }
 
-void CallbackList::Invoke() const {
-    const auto snapshot = entries_;
-    if (!snapshot)
-        return;
-    for (const Callback& c : *snapshot)
-        c();
+std::vector<Callback> CallbackList::GetEntries() const {
+    std::vector<Callback> out;
+    if (entries_) {
+        out.reserve(entries_->count);
+        for (std::uint32_t i = 0; i < entries_->count; ++i)
+            out.push_back(entries_->At(i));
+    }
+    return out;
 }
 
 const Callback& CallbackList::Nothing() {

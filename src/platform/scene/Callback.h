@@ -26,6 +26,19 @@ namespace Platform {
 class Callback {
 public:
     Callback() = default;
+    Callback(const Callback& o) : Callback(o, Share{}) {}
+    Callback(Callback&& o) noexcept : Callback(o, Take{}) {}
+    Callback& operator=(const Callback& o) {
+        Callback copy(o);
+        Swap(copy);
+        return *this;
+    }
+    Callback& operator=(Callback&& o) noexcept {
+        Callback taken(std::move(o));
+        Swap(taken);
+        return *this;
+    }
+    ~Callback() { Release(); }
 
     template <class T>
     static Callback Bind(T& target, void (T::*method)()) {
@@ -35,23 +48,24 @@ public:
         std::memcpy(c.method_.data(), &method, sizeof(method));
         if constexpr (std::is_base_of_v<Object, T>)
             c.guard_ = target.GetId();
-        c.invokeBound_ = &InvokeBound<T>;
+        c.invoke_ = &InvokeBound<T>;
         return c;
     }
 
     static Callback Function(void (*fn)()) {
         Callback c;
         std::memcpy(c.method_.data(), &fn, sizeof(fn));
-        c.fn_ = fn;
+        c.invoke_ = &InvokeFunction;
         return c;
     }
 
-    // A callback from any callable; it equals only itself and its copies.
+    // A callback from any callable; it equals only itself and its copies (which share
+    // the callable).
     template <class F>
     static Callback Lambda(F&& f) {
         Callback c;
-        c.lambdaId_ = NextLambdaId();
-        c.fn_ = std::forward<F>(f);
+        c.target_ = new Shared{1, std::function<void()>(std::forward<F>(f))};
+        c.invoke_ = &InvokeShared;
         return c;
     }
 
@@ -66,19 +80,46 @@ public:
     void operator()() const {
         if (guard_.generation != 0 && !Object::Resolve(guard_))
             return;
-        if (invokeBound_)
-            invokeBound_(*this);
-        else if (fn_)
-            fn_();
+        if (invoke_)
+            invoke_(*this);
     }
-    [[nodiscard]] bool IsEmpty() const { return !invokeBound_ && !fn_; }
+    [[nodiscard]] bool IsEmpty() const { return !invoke_; }
 
     bool operator==(const Callback& o) const {
-        return target_ == o.target_ && method_ == o.method_ && lambdaId_ == o.lambdaId_;
+        return target_ == o.target_ && method_ == o.method_;
     }
 
 private:
-    static std::uint64_t NextLambdaId();
+    // A lambda's callable, shared by the callback and its copies (one thread's lists).
+    struct Shared {
+        std::uint32_t refs;
+        std::function<void()> fn;
+    };
+    struct Share {};
+    struct Take {};
+    Callback(const Callback& o, Share)
+        : invoke_(o.invoke_), target_(o.target_), method_(o.method_), guard_(o.guard_) {
+        if (IsShared())
+            ++static_cast<Shared*>(const_cast<void*>(target_))->refs;
+    }
+    Callback(Callback& o, Take)
+        : invoke_(o.invoke_), target_(o.target_), method_(o.method_), guard_(o.guard_) {
+        o.invoke_ = nullptr;
+        o.target_ = nullptr;
+    }
+    void Swap(Callback& o) noexcept {
+        std::swap(invoke_, o.invoke_);
+        std::swap(target_, o.target_);
+        std::swap(method_, o.method_);
+        std::swap(guard_, o.guard_);
+    }
+    [[nodiscard]] bool IsShared() const { return invoke_ == &InvokeShared; }
+    void Release() {
+        if (IsShared())
+            ReleaseShared();
+    }
+    void ReleaseShared();
+
     // A bound member function is called straight from the target and the method kept
     // below, with no function object (whose captures would sit apart on the heap).
     template <class T>
@@ -87,37 +128,80 @@ private:
         std::memcpy(&method, c.method_.data(), sizeof(method));
         (static_cast<T*>(const_cast<void*>(c.target_))->*method)();
     }
+    static void InvokeFunction(const Callback& c);
+    static void InvokeShared(const Callback& c);
 
-    void (*invokeBound_)(const Callback&) = nullptr;
-    std::function<void()> fn_;
-    const void* target_ = nullptr;
-    std::array<unsigned char, 16> method_{};
-    std::uint64_t lambdaId_ = 0;
+    // Small, as a list's entries lie side by side: a mob's per-frame list of three
+    // fits two cache lines with its count.
+    void (*invoke_)(const Callback&) = nullptr;  // null: the empty callback
+    const void* target_ = nullptr;               // the bound object, or a lambda's Shared (owned)
+    std::array<unsigned char, 16> method_{};     // the member or free function
     ObjectId guard_;
 };
 
 class CallbackList {
 public:
+    CallbackList() = default;
+    CallbackList(const CallbackList& o) : entries_(o.entries_) { Hold(entries_); }
+    CallbackList& operator=(const CallbackList& o) {
+        Hold(o.entries_);
+        Drop(entries_);
+        entries_ = o.entries_;
+        return *this;
+    }
+    ~CallbackList() { Drop(entries_); }
+
     void Add(const Callback& c);
     void Remove(const Callback& c);
     // Replaces every entry by `c` (an empty callback leaves the list empty).
     void Assign(const Callback& c);
-    void Clear() { entries_.reset(); }
-    void Invoke() const;
+    void Clear() { Replace(nullptr); }
+    void Invoke() const {
+        Entries* running = entries_;
+        if (!running)
+            return;
+        // Held while it runs: a change made meanwhile builds new entries.
+        Hold(running);
+        for (std::uint32_t i = 0; i < running->count; ++i)
+            running->At(i)();
+        Drop(running);
+    }
 
     [[nodiscard]] bool IsEmpty() const { return !entries_; }
-    [[nodiscard]] std::size_t Count() const { return entries_ ? entries_->size() : 0; }
+    [[nodiscard]] std::size_t Count() const { return entries_ ? entries_->count : 0; }
     // The entries in order, as of now (what tests and snapshots read a state from).
-    [[nodiscard]] std::vector<Callback> GetEntries() const {
-        return entries_ ? *entries_ : std::vector<Callback>{};
-    }
+    [[nodiscard]] std::vector<Callback> GetEntries() const;
 
     // The shared callback that does nothing: what a stopped list holds.
     [[nodiscard]] static const Callback& Nothing();
 
 private:
-    // Copy on write: Invoke keeps the vector it started with alive and unchanged.
-    std::shared_ptr<const std::vector<Callback>> entries_;
+    // The entries, never changed once made, in one allocation with their count and the
+    // number of lists and runs that hold them (one thread's lists).
+    struct Entries {
+        std::uint32_t refs;
+        std::uint32_t count;
+        [[nodiscard]] Callback& At(std::uint32_t i) {
+            return reinterpret_cast<Callback*>(this + 1)[i];
+        }
+    };
+    static_assert(sizeof(Entries) % alignof(Callback) == 0);
+    static Entries* Make(const Callback* first, std::uint32_t count, const Callback* extra);
+    static void Hold(Entries* e) {
+        if (e)
+            ++e->refs;
+    }
+    static void Drop(Entries* e) {
+        if (e && --e->refs == 0)
+            Free(e);
+    }
+    static void Free(Entries* e);
+    void Replace(Entries* next) {
+        Drop(entries_);
+        entries_ = next;
+    }
+
+    Entries* entries_ = nullptr;
 };
 
 }  // namespace Platform
