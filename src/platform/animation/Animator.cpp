@@ -87,6 +87,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     pendingTriggers_.clear();
     floats_.clear();
     eventStates_.clear();
+    eventStateBits_ = 0;
     current_ = -1;
     timeInState_ = 0;
     if (!controller_)
@@ -102,6 +103,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
                          GetTransform().GetPath(), e.time, e.state, controller_->GetFile());
         }
         eventStates_.push_back(state);
+        if (state >= 0 && state < 64)
+            eventStateBits_ |= std::uint64_t{1} << state;
     }
     int initial = controller_->GetDefaultState();
     if (!requestedState_.empty()) {
@@ -273,10 +276,10 @@ void Animator::TakeTriggers() {
 }
 
 void Animator::FireEvents(float from, float to) {
-    if (to <= from)
+    const int state = current_;
+    if (to <= from || state < 0 || (state < 64 && !((eventStateBits_ >> state) & 1)))
         return;
     const std::uint32_t entry = entries_;
-    const int state = current_;
     const AnimatorState& s = controller_->GetStates()[static_cast<std::size_t>(state)];
     for (std::size_t j = 0; j < events_.size() && j < eventStates_.size(); ++j) {
         if (eventStates_[j] != state)

@@ -111,18 +111,21 @@ private:
     void FireEvents(float from, float to);
     void ReportMissing(char kind, int hash) const;
 
-    AssetPath controllerAsset_;  // the "controller" field
-    std::vector<AnimationEvent> events_;
+    // What every frame reads first, side by side (a crowd's animators are cold in memory).
     std::shared_ptr<const AnimatorController> controller_;
-    std::vector<float> floats_;
-    std::vector<int> pendingTriggers_;  // trigger indices, in the order set
-    std::vector<int> eventStates_;      // state index of each event, -1 if unknown
-    std::string requestedState_;        // from the data, entered when the controller is ready
-    AnimatorFloatValues requestedFloats_;
     int current_ = -1;
     float timeInState_ = 0;
     std::uint32_t entries_ = 0;
     mutable bool reportedNoController_ = false;
+    // Bit s: some event belongs to state s (for s < 64; later states are always looked at).
+    std::uint64_t eventStateBits_ = 0;
+    std::vector<int> pendingTriggers_;  // trigger indices, in the order set
+    std::vector<float> floats_;
+    std::vector<AnimationEvent> events_;
+    std::vector<int> eventStates_;  // state index of each event, -1 if unknown
+    AssetPath controllerAsset_;     // the "controller" field
+    std::string requestedState_;    // from the data, entered when the controller is ready
+    AnimatorFloatValues requestedFloats_;
 };
 
 }  // namespace Platform
