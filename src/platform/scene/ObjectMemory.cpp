@@ -31,7 +31,10 @@ struct Block {
     bool listed = false;        // in its class's list of blocks with free places
 };
 
-constexpr std::size_t kHeader = (sizeof(Block) + kStep - 1) / kStep * kStep;
+// Objects start on a cache line, so one whose size is a multiple of a line (a
+// transform's three) lies on as few lines as it can.
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kHeader = (sizeof(Block) + kLine - 1) / kLine * kLine;
 
 struct SizeClass {
     Block* current = nullptr;   // the block new objects are cut from

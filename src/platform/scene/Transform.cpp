@@ -8,6 +8,8 @@
 
 namespace Platform {
 
+static_assert(sizeof(Transform) <= 192, "a transform fills three cache lines (see its fields)");
+
 Transform::~Transform() {
     // Watches outliving their transform are a caller's fault; leave them pointing nowhere.
     for (TransformWatch* w = watches_; w;) {

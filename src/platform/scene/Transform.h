@@ -82,6 +82,10 @@ public:
     // "/Root/Child/Grandchild": the object's path from its scene root.
     [[nodiscard]] std::string GetPath() const;
 
+    // Asks the memory, without waiting, for the line a change or a read of the local pose
+    // uses: for code about to pose many scattered transforms.
+    void PrefetchLocalPose() const { __builtin_prefetch(&changeCount_); }
+
     // Bumped by every change of this transform's local pose or parent; physics
     // uses it to tell code-driven moves from its own write-backs.
     [[nodiscard]] std::uint32_t GetChangeCount() const { return changeCount_; }
@@ -128,25 +132,30 @@ private:
     // Adds `n` watches to the counts of this transform and those above it.
     void CountWatches(std::int64_t n);
 
-    Vector3 localPosition_;
-    Quaternion localRotation_;
-    Vector3 localScale_ = Vector3::One();
-    Transform* parent_ = nullptr;       // not owned: the scene owns every object
-    std::vector<Transform*> children_;  // not owned
-    std::uint32_t changeCount_ = 0;
-    std::uint32_t watchedBelow_ = 0;     // watches on this transform and every one below it
-    TransformWatch* watches_ = nullptr;  // not owned: the watches on this transform
+    // In the order of the lines they fill (an object starts on a cache line, and the
+    // component takes 48 bytes of the first): a change of the local pose, and a walk
+    // up the parents, read and write the second line alone.
     // World values kept since the last change above or here; `worldKept_` says which
     // of them have been computed (kWorld* bits). A stale transform has none.
     static constexpr std::uint8_t kWorldPosition = 1, kWorldRotation = 2, kWorldScale = 4;
-    mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
-    mutable Vector3 worldScale_;
+
+    std::uint32_t changeCount_ = 0;
+    std::uint32_t watchedBelow_ = 0;  // watches on this transform and every one below it
     mutable bool worldStale_ = true;
     // Every child is stale (a child joins stale, and clears this as it refreshes).
     mutable bool childrenStale_ = true;
     bool plain_ = true;  // no turn, unit scale: the identity's bits (NotePlain)
     mutable std::uint8_t worldKept_ = 0;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::One();
+    Transform* parent_ = nullptr;  // not owned: the scene owns every object
+
+    mutable Vector3 worldPosition_;
+    mutable Vector3 worldScale_;
+    TransformWatch* watches_ = nullptr;  // not owned: the watches on this transform
+    std::vector<Transform*> children_;   // not owned
 };
 
 }  // namespace Platform

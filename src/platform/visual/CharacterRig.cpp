@@ -320,20 +320,12 @@ void CharacterRig::GetPartModels(const Matrix4& skeletonWorld, PartModels& out,
 }
 
 void CharacterRig::PrefetchParts() const {
-    // Written out line by line: GCC 12 at -O2 drops the prefetches of a loop over the
-    // object's lines here (it kept none), and then nothing is asked for.
-    auto prefetch = [](const Transform* t) {
-        if (!t)
-            return;
-        const auto* c = reinterpret_cast<const char*>(t);
-        __builtin_prefetch(c);
-        __builtin_prefetch(c + 64);
-        __builtin_prefetch(c + 128);
-        __builtin_prefetch(c + sizeof(Transform) - 1);
-    };
-    prefetch(skeleton_.Get());
-    for (const Ref<Transform>& part : partTransforms_)
-        prefetch(part.Get());
+    if (const Transform* skeleton = skeleton_.Get())
+        skeleton->PrefetchLocalPose();
+    for (const Ref<Transform>& part : partTransforms_) {
+        if (const Transform* t = part.Get())
+            t->PrefetchLocalPose();
+    }
 }
 
 bool CharacterRig::ModelOf(std::size_t i, const Transform* skeleton, const Matrix4& skeletonWorld,
