@@ -52,6 +52,7 @@ Object::~Object() {
     if (++s.generation == 0)
         s.generation = 1;
     t.freeSlots.push_back(id_.index);
+    ++freeCount_;
 }
 
 }  // namespace Platform

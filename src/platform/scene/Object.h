@@ -41,6 +41,9 @@ public:
     }
 
     [[nodiscard]] ObjectId GetId() const { return id_; }
+    // Objects freed so far in the process: while it stays the same, every live object
+    // a handle has seen is live still.
+    [[nodiscard]] static std::uint64_t GetFreeCount() { return freeCount_; }
 
     // The live object behind an id, or null once it has been destroyed. Inline: every
     // Ref read is one (a crowd's rigs and mobs read thousands a frame).
@@ -60,6 +63,7 @@ private:
     // The table's slots as Resolve reads them, updated whenever the table grows.
     static inline const Slot* slots_ = nullptr;
     static inline std::uint32_t slotCount_ = 0;
+    static inline std::uint64_t freeCount_ = 0;
     friend struct ObjectTable;
 
     ObjectId id_;

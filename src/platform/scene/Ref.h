@@ -20,14 +20,24 @@ class Ref {
 public:
     constexpr Ref() = default;
     constexpr Ref(std::nullptr_t) {}
-    Ref(T* target) : id_(target ? static_cast<const Object*>(target)->GetId() : ObjectId{}) {}
+    Ref(T* target)
+        : id_(target ? static_cast<const Object*>(target)->GetId() : ObjectId{}),
+          target_(target),
+          seen_(Object::GetFreeCount()) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
     requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     [[nodiscard]] T* Get() const {
-        // static_cast is right: every T derives from Object without virtual inheritance.
-        return static_cast<T*>(Object::Resolve(id_));
+        // While no object at all has been freed since the last look, the target is the
+        // one seen then: the table is read only after a free (a crowd's rigs and mobs
+        // read thousands of handles a frame, each table slot a likely cache miss).
+        if (seen_ != Object::GetFreeCount()) {
+            // static_cast is right: every T derives from Object without virtual inheritance.
+            target_ = static_cast<T*>(Object::Resolve(id_));
+            seen_ = Object::GetFreeCount();
+        }
+        return target_;
     }
     T* operator->() const {
         T* t = Get();
@@ -43,6 +53,8 @@ public:
 
 private:
     ObjectId id_;
+    mutable T* target_ = nullptr;     // as of seen_
+    mutable std::uint64_t seen_ = 0;  // Object::GetFreeCount() when target_ was read
 };
 
 }  // namespace Platform

@@ -84,6 +84,24 @@ TEST(CallbackTest, LambdasEqualOnlyTheirCopiesAndAssignReplacesAll) {
     EXPECT_EQ(CallbackList::Nothing(), CallbackList::Nothing());
 }
 
+TEST(CallbackTest, ACopiedListKeepsItsEntriesWhenTheOriginalChanges) {
+    std::string out;
+    Recorder x{&out, 'x'};
+    CallbackList list;
+    list.Add(Callback::Bind(x, &Recorder::A));
+    list.Add(Callback::Lambda([&out] { out += '!'; }));
+    CallbackList copy = list;
+    list.Clear();
+    list.Add(Callback::Bind(x, &Recorder::B));
+    copy.Invoke();
+    list.Invoke();
+    EXPECT_EQ(out, "x!X");
+    copy = list;  // the old entries, lambda included, are let go (ASan)
+    out.clear();
+    copy.Invoke();
+    EXPECT_EQ(out, "X");
+}
+
 class Counter : public Component {
 public:
     int hits = 0;

@@ -73,14 +73,18 @@ TEST(LifecycleTest, DestroyIsDeferredAndHandlesReadNullAfterIt) {
     EXPECT_EQ(log.lines, expected);
 }
 
-TEST(LifecycleTest, HandleToARecycledSlotStaysNull) {
+TEST(LifecycleTest, HandleToARecycledSlotStaysNullAndOthersKeepTheirTargets) {
     Runtime runtime;
+    GameObject& kept = runtime.CreateObject("Kept");
+    Ref<GameObject> keptRef = kept;
     Ref<GameObject> stale = runtime.CreateObject("Gone");
+    EXPECT_EQ(keptRef.Get(), &kept);
     runtime.Destroy(*stale);
     runtime.Frame(kFrame);
     for (int i = 0; i < 8; ++i)
         runtime.CreateObject("New");  // reuses freed slots
     EXPECT_FALSE(stale);
+    EXPECT_EQ(keptRef.Get(), &kept) << "another object's free leaves this handle's target";
 }
 
 TEST(LifecycleTest, DestroyingAComponentLeavesItsObject) {
