@@ -91,13 +91,14 @@ private:
         return Platform::Callback::Bind(*this, method);
     }
 
+    // What every frame's update reads first, beside the component's own fields.
+    OnUpdate _onUpdate;
+    bool _isActive = false;
+    float Speed = 0;
     Platform::Ref<Game::Scripts::Game::Mobs::Handlers::MobAnimationHandler> mobAnimationHandler;
     Platform::Ref<Platform::Rigidbody> mobBody;
+    Platform::Ref<Platform::Transform> _target;
     Platform::Ref<Platform::Transform> groundCheckTransform;
     Platform::LayerMask _groundMask;
     float _passedTimeSinceFall = 0;
-    OnUpdate _onUpdate;
-    float Speed = 0;
-    Platform::Ref<Platform::Transform> _target;
-    bool _isActive = false;
 };

@@ -9,7 +9,7 @@ namespace Platform {
 
 namespace {
 
-constexpr std::size_t kStep = 16;
+constexpr std::size_t kStep = ObjectMemory::kStep;
 constexpr std::size_t kClasses = ObjectMemory::kLargestPooled / kStep;
 
 #ifdef ROADGUARD_PLAIN_OBJECT_MEMORY
@@ -31,10 +31,8 @@ struct Block {
     bool listed = false;        // in its class's list of blocks with free places
 };
 
-// Objects start on a cache line, so one whose size is a multiple of a line (a
-// transform's three) lies on as few lines as it can.
-constexpr std::size_t kLine = 64;
-constexpr std::size_t kHeader = (sizeof(Block) + kLine - 1) / kLine * kLine;
+// Objects start on a cache line, after a header of whole lines.
+constexpr std::size_t kHeader = (sizeof(Block) + kStep - 1) / kStep * kStep;
 
 struct SizeClass {
     Block* current = nullptr;   // the block new objects are cut from

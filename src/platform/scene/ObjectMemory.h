@@ -1,6 +1,8 @@
 #pragma once
 // ObjectMemory: where game objects and components live. Objects of one size
-// class (16-byte steps up to 2 KB) are cut from 64 KB blocks in the order they
+// class (whole 64-byte cache lines up to 2 KB; each object starts on a line, so
+// a component's first fields share the line its virtual calls read) are cut from
+// 64 KB blocks in the order they
 // are made, so that what a level makes together lies together: a crowd's
 // transforms, its bodies, its rigs each side by side, and a figure's parts in
 // one run of memory. The frame's passes over them then read memory in order
@@ -21,8 +23,10 @@ class ObjectMemory {
 public:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
     static constexpr std::size_t kLargestPooled = 2048;
+    static constexpr std::size_t kStep = 64;  // sizes are rounded up to a cache line
 
-    // `bytes` for one object, aligned to 16; never null (throws std::bad_alloc).
+    // `bytes` for one object, aligned to 16 (to a cache line when pooled); never null
+    // (throws std::bad_alloc).
     [[nodiscard]] static void* Allocate(std::size_t bytes);
     // Gives back what Allocate(bytes) returned.
     static void Free(void* p, std::size_t bytes) noexcept;

@@ -18,13 +18,13 @@ std::uintptr_t Address(const void* p) {
 TEST(ObjectMemoryTest, ObjectsMadeTogetherLieTogetherAndFreedPlacesAreTakenAgain) {
     if (!ObjectMemory::Pools(sizeof(Transform)))
         GTEST_SKIP() << "a sanitizer build: every object from the ordinary heap";
-    constexpr std::size_t kBytes = 1936;  // a size class no engine object has
+    constexpr std::size_t kBytes = 1984;  // a size class no engine object has
     std::vector<void*> made;
     for (int i = 0; i < 100; ++i)  // three blocks' worth
         made.push_back(ObjectMemory::Allocate(kBytes));
     std::size_t adjacent = 0;
     for (std::size_t i = 1; i < made.size(); ++i) {
-        EXPECT_EQ(Address(made[i]) % 16, 0u);
+        EXPECT_EQ(Address(made[i]) % ObjectMemory::kStep, 0u) << "on a cache line";
         adjacent += Address(made[i]) == Address(made[i - 1]) + kBytes;
     }
     const std::size_t blocks = made.size() / (ObjectMemory::kBlockBytes / kBytes - 1) + 1;
@@ -70,7 +70,8 @@ TEST(ObjectMemoryTest, AnObjectsTransformsAndItsChildrensLieSideBySide) {
     std::vector<Transform*> made{&root.GetTransform()};
     for (int i = 0; i < 6; ++i)
         made.push_back(&runtime.CreateObject("Part", &root.GetTransform()).GetTransform());
-    const std::size_t step = (sizeof(Transform) + 15) / 16 * 16;
+    const std::size_t step =
+        (sizeof(Transform) + ObjectMemory::kStep - 1) / ObjectMemory::kStep * ObjectMemory::kStep;
     int adjacent = 0;
     for (std::size_t i = 1; i < made.size(); ++i)
         adjacent += Address(made[i]) == Address(made[i - 1]) + step;
