@@ -17,12 +17,7 @@ constexpr std::uint32_t kForgetFrames = 4 * GroundCache::kReaskFrames;
 
 std::size_t GroundCache::SlotOf(const void* key) const {
     const std::size_t mask = slots_.size() - 1;
-    // Fibonacci hashing: the top bits of the address (its low bits are alignment) times
-    // 2^64 over the golden ratio, which spreads objects laid out at a regular stride.
-    std::size_t i = static_cast<std::size_t>(
-        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) >> 4) *
-            0x9E3779B97F4A7C15ull >>
-        shift_);
+    std::size_t i = FirstSlotOf(key);
     while (slots_[i].key && slots_[i].key != key)
         i = (i + 1) & mask;
     return i;

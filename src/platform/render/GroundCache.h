@@ -30,6 +30,12 @@ public:
     // The ground height below `at` for the caster `key` (any pointer unique to it while it
     // lives): the probe's answer, asked now or kept from an earlier frame.
     [[nodiscard]] std::optional<float> HeightBelow(const void* key, Vector3 at, const Probe& probe);
+    // Asks the memory, without waiting, for where `key`'s height most likely lies: for a
+    // loop that will ask for it a few casters later.
+    void Prefetch(const void* key) const {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[FirstSlotOf(key)]);
+    }
     // Forgets every height (a new probe, or ground the caller knows has changed).
     void Clear() {
         slots_.clear();
@@ -47,6 +53,15 @@ private:
     };
     // The slot of `key`, or the free slot where it goes (linear probing from its hash).
     [[nodiscard]] std::size_t SlotOf(const void* key) const;
+    // Where `key`'s search starts: Fibonacci hashing, the top bits of the address (its low
+    // bits are alignment) times 2^64 over the golden ratio, which spreads objects laid out
+    // at a regular stride.
+    [[nodiscard]] std::size_t FirstSlotOf(const void* key) const {
+        return static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) >> 4) *
+                0x9E3779B97F4A7C15ull >>
+            shift_);
+    }
     // Puts every entry in a table of `capacity` slots (a power of two).
     void Rebuild(std::size_t capacity);
 

@@ -22,14 +22,18 @@ bool WithinDepth(const Matrix4& viewProj, const Matrix4& model, Vector3 h) {
         z[col] = row(2);
         w[col] = row(3);
     }
-    const float half[3] = {h.x, h.y, h.z};
     float reachW = 0, reachNear = 0, reachFar = 0;
-    for (int a = 0; a < 3; ++a) {
-        const float az = z[a] * half[a], aw = w[a] * half[a];
+    // Each axis's half extent straight from `h` (an array of them made on the stack
+    // stalled every call on reading two of its floats back as one).
+    auto reach = [&](int a, float half) {
+        const float az = z[a] * half, aw = w[a] * half;
         reachW += std::fabs(aw);
         reachNear += std::fabs(aw + az);
         reachFar += std::fabs(aw - az);
-    }
+    };
+    reach(0, h.x);
+    reach(1, h.y);
+    reach(2, h.z);
     return w[3] - reachW > 0 && (w[3] + z[3]) - reachNear >= 0 && (w[3] - z[3]) - reachFar >= 0;
 }
 

@@ -289,7 +289,10 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
     CharacterRig::PartsPresent present{};
     const auto& items = world.rigs.Items();
     for (std::size_t at = 0; at < items.size(); ++at) {
-        PrefetchAhead(items, at, [](const CharacterRig& next) { next.PrefetchParts(); });
+        PrefetchAhead(items, at, [this](const CharacterRig& next) {
+            next.PrefetchParts();
+            ground.Prefetch(&next);
+        });
         const auto& [rig, transform] = items[at];
         Matrix4 skeletonMatrix;
         if (!rig->GetSkeletonModel(WorldMatrix(*transform), skeletonMatrix))

@@ -61,6 +61,7 @@ void CharacterRig::Resolve() {
     if (resolved_)
         return;
     resolved_ = true;
+    own_ = &GetTransform();
     GraphicsWorld& world = GraphicsWorld::Of(GetGameObject().GetRuntime());
     if (look.IsSet())
         look_ = world.LoadRigLook(look.path);
@@ -161,7 +162,7 @@ bool CharacterRig::PosesThisFrame(long frame) {
     // one coming nearer poses at most a frame late.
     if (interval_ > 1 && !RigPoseRate::PosesIn(frame, posePhase_, 2))
         return false;
-    const Transform& t = GetTransform();
+    const Transform& t = *own_;
     interval_ = graphics_->PoseRate(frame).Interval(t.GetPosition(), height_ * t.GetLossyScale().y);
     return RigPoseRate::PosesIn(frame, posePhase_, interval_);
 }
@@ -294,7 +295,7 @@ bool CharacterRig::GetSkeletonModel(const Matrix4& objectWorld, Matrix4& out) co
     const Transform* t = skeleton_.Get();
     if (!t)
         return false;
-    if (t->GetParent() != &GetTransform()) {
+    if (t->GetParent() != (own_ ? own_ : &GetTransform())) {
         out = Matrix4::TRS(t->GetPosition(), t->GetRotation(), t->GetLossyScale());
         return true;
     }

@@ -183,6 +183,7 @@ private:
     // What every late frame reads first, then what a pose reads and writes, side by
     // side: a far figure poses every few frames, and its rig is cold in memory then.
     GraphicsWorld* graphics_ = nullptr;      // the runtime's, while enabled
+    const Transform* own_ = nullptr;         // the rig's object's, from its wake
     AnimationSource* sourceCast_ = nullptr;  // source_ seen as a source, while source_ lives
     Ref<Component> source_;
     const RigClip* clip_ = nullptr;  // owned by library_
