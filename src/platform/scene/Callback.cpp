@@ -27,21 +27,22 @@ constexpr std::align_val_t kEntriesAlignment{64};
 
 }  // namespace
 
-CallbackList::Entries* CallbackList::Make(const Callback* first, std::uint32_t count,
+CallbackList::Entries* CallbackList::Make(const Entries* from, std::uint32_t skip,
                                           const Callback* extra) {
-    const std::uint32_t total = count + (extra ? 1 : 0);
+    const std::uint32_t kept = from ? from->count - (skip < from->count ? 1 : 0) : 0;
+    const std::uint32_t total = kept + (extra ? 1 : 0);
     if (total == 0)
         return nullptr;
     void* memory = ::operator new(sizeof(Entries) + total * sizeof(Callback), kEntriesAlignment);
     auto* e = new (memory) Entries{1, 0};
     // Counted as each is made, so that a throwing copy frees only what was made.
     try {
-        for (std::uint32_t i = 0; i < count; ++i, ++e->count)
-            new (&e->At(i)) Callback(first[i]);
-        if (extra) {
-            new (&e->At(count)) Callback(*extra);
-            ++e->count;
+        for (std::uint32_t i = 0; from && i < from->count; ++i) {
+            if (i != skip)
+                new (&e->At(e->count++)) Callback(from->At(i));
         }
+        if (extra)
+            new (&e->At(e->count++)) Callback(*extra);
     } catch (...) {
         Free(e);
         throw;
@@ -57,7 +58,7 @@ void CallbackList::Free(Entries* e) {
 }
 
 void CallbackList::Add(const Callback& c) {
-    Replace(entries_ ? Make(&entries_->At(0), entries_->count, &c) : Make(nullptr, 0, &c));
+    Replace(Make(entries_, kKeepAll, &c));
 }
 
 void CallbackList::Remove(const Callback& c) {
@@ -66,20 +67,12 @@ void CallbackList::Remove(const Callback& c) {
     std::uint32_t last = entries_->count;
     while (last > 0 && !(entries_->At(last - 1) == c))
         --last;
-    if (last == 0)
-        return;
-    // Everything before the last equal entry, then everything after it.
-    std::vector<Callback> kept;
-    kept.reserve(entries_->count - 1);
-    for (std::uint32_t i = 0; i < entries_->count; ++i) {
-        if (i != last - 1)
-            kept.push_back(entries_->At(i));
-    }
-    Replace(Make(kept.data(), static_cast<std::uint32_t>(kept.size()), nullptr));
+    if (last > 0)
+        Replace(Make(entries_, last - 1, nullptr));  // all but the last equal entry
 }
 
 void CallbackList::Assign(const Callback& c) {
-    Replace(c.IsEmpty() ? nullptr : Make(nullptr, 0, &c));
+    Replace(c.IsEmpty() ? nullptr : Make(nullptr, kKeepAll, &c));
 }
 
 std::vector<Callback> CallbackList::GetEntries() const {

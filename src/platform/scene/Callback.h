@@ -184,9 +184,14 @@ private:
         [[nodiscard]] Callback& At(std::uint32_t i) {
             return reinterpret_cast<Callback*>(this + 1)[i];
         }
+        [[nodiscard]] const Callback& At(std::uint32_t i) const {
+            return reinterpret_cast<const Callback*>(this + 1)[i];
+        }
     };
     static_assert(sizeof(Entries) % alignof(Callback) == 0);
-    static Entries* Make(const Callback* first, std::uint32_t count, const Callback* extra);
+    static constexpr std::uint32_t kKeepAll = ~std::uint32_t{0};
+    // New entries: those of `from` (null: none) but the one at `skip`, then `extra`.
+    static Entries* Make(const Entries* from, std::uint32_t skip, const Callback* extra);
     static void Hold(Entries* e) {
         if (e)
             ++e->refs;

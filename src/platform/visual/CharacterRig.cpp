@@ -295,7 +295,7 @@ bool CharacterRig::GetSkeletonModel(const Matrix4& objectWorld, Matrix4& out) co
     const Transform* t = skeleton_.Get();
     if (!t)
         return false;
-    if (t->GetParent() != (own_ ? own_ : &GetTransform())) {
+    if (t->GetParent() != own_) {  // own_ is set before the skeleton is built
         out = Matrix4::TRS(t->GetPosition(), t->GetRotation(), t->GetLossyScale());
         return true;
     }
