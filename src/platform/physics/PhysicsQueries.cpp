@@ -312,21 +312,6 @@ struct StaticLeaves final : btDbvt::ICollide {
     SphereQuery* query;
 };
 
-// Whether the static tree's walk would find this static collider for the sphere: its
-// leaf's box meets the query's, and the sphere its shape (tested here, not by Bullet).
-bool StaticAnswers(const ColliderState& s, const btVector3& center, btScalar radius,
-                   const btDbvtVolume& box, LayerMask mask, bool triggers) {
-    const btCollisionObject* o = s.object.get();
-    if (!o || !s.staticLeaf || !Intersect(s.staticLeaf->volume, box))
-        return false;
-    const auto* proxy = static_cast<const btBroadphaseProxy*>(s.staticLeaf->data);
-    const btCollisionShape* shape = o->getCollisionShape();
-    return ObjectMayHit(proxy, mask, triggers) &&
-           shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE &&
-           SphereMeetsShape(center, radius, *shape, o->getWorldTransform()) > 0 &&
-           Accepts(&s, mask, triggers);
-}
-
 // The colliders the sphere overlaps into `out`, or with `out` null whether there is any.
 bool Overlap(Vector3 center, float radius, LayerMask mask, QueryTriggerInteraction q,
              std::vector<ColliderState*>* out) {
@@ -343,9 +328,13 @@ bool Overlap(Vector3 center, float radius, LayerMask mask, QueryTriggerInteracti
         // Only a static collider can answer: the broadphase would walk past every body near
         // the sphere for nothing. (A list keeps the broadphase's order, so it walks that.)
         const btDbvtVolume box = btDbvtVolume::FromMM(c - extent, c + extent);
-        // Any static collider the walk would find answers yes, whichever it meets first.
-        if (w.lastStaticAnswer && StaticAnswers(*w.lastStaticAnswer, c, r, box, mask, triggers)) {
-            return true;
+        // Any static collider the walk would find answers yes, whichever it meets first:
+        // the one that answered the last check is asked first, as the walk would ask it.
+        if (const ColliderState* last = w.lastStaticAnswer;
+            last && last->staticLeaf && Intersect(last->staticLeaf->volume, box)) {
+            query.process(static_cast<const btBroadphaseProxy*>(last->staticLeaf->data));
+            if (query.done)
+                return true;
         }
         StaticLeaves leaves(query);
         w.staticTree.collideTV(w.staticTree.m_root, box, leaves);

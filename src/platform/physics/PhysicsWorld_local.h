@@ -142,6 +142,9 @@ public:
 protected:
     void OnWatchedChange() override;
     void OnWatchedLayerChange() override;
+
+private:
+    void MarkWatchedDirty();
 };
 
 // What each step's pass over the touching pairs reads comes first, in neighbouring

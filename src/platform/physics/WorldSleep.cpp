@@ -67,34 +67,29 @@ void ListingDispatcher::releaseManifold(btPersistentManifold* m) {
 // --- what changed ---
 
 void StateWatch::OnWatchedChange() {
-    if (body) {
-        // (Muted while the world writes the body's own pose back.)
-        body->world->MarkDirty(*body);
+    // Written-back poses never change a collider's place on its body (and the body's own
+    // watch is muted while the world writes its pose back).
+    if (!body && collider->world->writingBack)
         return;
-    }
-    WorldImpl& w = *collider->world;
-    // Written-back poses never change a collider's place on its body.
-    if (w.writingBack)
-        return;
-    if (collider->body) {
-        w.MarkDirty(*collider->body);
-    } else {
-        w.MarkDirty(*collider);
-    }
+    MarkWatchedDirty();
 }
 
 void StateWatch::OnWatchedLayerChange() {
     if (body) {
         body->world->NoteLayers(*body);
-        body->world->MarkDirty(*body);
-        return;
+    } else if (collider->body) {
+        collider->world->NoteLayer(*collider);
     }
-    WorldImpl& w = *collider->world;
-    if (collider->body) {
-        w.NoteLayer(*collider);
-        w.MarkDirty(*collider->body);
+    MarkWatchedDirty();
+}
+
+void StateWatch::MarkWatchedDirty() {
+    if (body) {
+        body->world->MarkDirty(*body);
+    } else if (collider->body) {
+        collider->world->MarkDirty(*collider->body);
     } else {
-        w.MarkDirty(*collider);
+        collider->world->MarkDirty(*collider);
     }
 }
 
