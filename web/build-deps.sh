@@ -8,7 +8,9 @@
 # keyed by the source versions, the emscripten version and this recipe, so a
 # second run (and CI on the same machine) finds it and builds nothing:
 #   ${ROADGUARD_WEB_CACHE:-${XDG_CACHE_HOME:-~/.cache}/roadguard/web}/deps-<key>/
-# Prints the prefix on its last line of output.
+# Prints the prefix on its last line of output. A second build started while
+# one is running waits for it (flock on deps-<key>.lock in the cache) and uses
+# its result.
 #
 # Usage: web/build-deps.sh   (run by scripts/web)
 set -euo pipefail
@@ -40,6 +42,23 @@ prefix="$cache/deps-$key"
 
 if [ -f "$prefix/.complete" ]; then
   echo "web deps: cached in $prefix" >&2
+  echo "$prefix"
+  exit 0
+fi
+
+# Two builds of the same key on one machine (CI beside a developer's build)
+# would remove each other's work folder. The second waits on this lock, held
+# for the whole build (the build's own background jobs inherit it), and then
+# finds the first one's result.
+mkdir -p "$cache"
+lock="$cache/deps-$key.lock"
+exec 9>>"$lock"
+if ! flock -n 9; then
+  echo "web deps: another build of these libraries is running; waiting for it ($lock)" >&2
+  flock 9
+fi
+if [ -f "$prefix/.complete" ]; then
+  echo "web deps: built meanwhile by the other build; cached in $prefix" >&2
   echo "$prefix"
   exit 0
 fi
