@@ -14,7 +14,7 @@ void MaterialOffsetMovement::Reflect(Platform::TypeBuilder<MaterialOffsetMovemen
 
 void MaterialOffsetMovement::Awake() {
     if (mat.IsSet())
-        material = Platform::GraphicsWorld::Of(GetGameObject().GetRuntime()).LoadMaterial(mat.path);
+        material = Platform::GraphicsWorld::Of(Platform::Runtime::Current()).LoadMaterial(mat.path);
 }
 
 void MaterialOffsetMovement::Update() {

@@ -63,7 +63,7 @@ int Animator::StringToHash(std::string_view name) {
 void Animator::Awake() {
     if (controller_ || !controllerAsset_.IsSet())
         return;
-    Runtime& runtime = GetGameObject().GetRuntime();
+    Runtime& runtime = Runtime::Current();
     AssetLibrary* assets = runtime.GetService<AssetLibrary>();
     if (!assets) {
         Log::Error("{}: no asset library to load animation controller '{}' from",
@@ -74,11 +74,11 @@ void Animator::Awake() {
 }
 
 void Animator::OnEnable() {
-    AnimationSystem::Install(GetGameObject().GetRuntime()).Add(*this);
+    AnimationSystem::Install(Runtime::Current()).Add(*this);
 }
 
 void Animator::OnDisable() {
-    if (auto* system = GetGameObject().GetRuntime().GetService<AnimationSystem>())
+    if (auto* system = Runtime::Current().GetService<AnimationSystem>())
         system->Remove(*this);
 }
 

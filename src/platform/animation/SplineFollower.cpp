@@ -71,8 +71,8 @@ void SplineFollower::Update() {
     if (!playing_ || points_.empty())
         return;
     const float length = GetLength();
-    distance_ = std::clamp(distance_ + speed_ * GetGameObject().GetRuntime().GetClock().deltaTime,
-                           0.0f, length);
+    distance_ =
+        std::clamp(distance_ + speed_ * Runtime::Current().GetClock().deltaTime, 0.0f, length);
     Place();
     if (distance_ < length)
         return;

@@ -14,10 +14,6 @@ namespace Platform {
 
 namespace {
 
-PhysicsWorld* WorldOf(Component& c) {
-    return c.GetGameObject().GetRuntime().GetService<PhysicsWorld>();
-}
-
 // The inherited trigger flag, declared on each concrete collider type.
 template <class T>
 void ReflectTrigger(TypeBuilder<T>& t) {
@@ -30,7 +26,7 @@ void ReflectTrigger(TypeBuilder<T>& t) {
 Collider::~Collider() = default;
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* w = WorldOf(*this))
+    if (PhysicsWorld* w = PhysicsWorld::Current())
         w->Add(*this);
 }
 

@@ -88,12 +88,12 @@ bool Joint::CaptureFrames() {
 void Joint::OnEnable() {
     if (!CaptureFrames())
         return;
-    if (PhysicsWorld* w = GetGameObject().GetRuntime().GetService<PhysicsWorld>())
+    if (PhysicsWorld* w = PhysicsWorld::Current())
         w->Add(*this);
 }
 
 void Joint::OnDisable() {
-    if (PhysicsWorld* w = GetGameObject().GetRuntime().GetService<PhysicsWorld>())
+    if (PhysicsWorld* w = PhysicsWorld::Current())
         w->Remove(*this);
 }
 

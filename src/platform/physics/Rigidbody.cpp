@@ -24,7 +24,7 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
 Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::OnEnable() {
-    if (auto* w = GetGameObject().GetRuntime().GetService<PhysicsWorld>())
+    if (auto* w = PhysicsWorld::Current())
         w->Add(*this);
 }
 

@@ -394,7 +394,7 @@ void WorldImpl::DeliverEvents() {
                 // Made by a handler of this step: its Start comes before its first event.
                 if (PhysicsAccess::AwaitsStart(c)) {
                     CopyPendingContacts();  // a Start may change the world like a handler
-                    target->GetRuntime().RunPendingStarts();
+                    Runtime::Current().RunPendingStarts();
                 }
                 // A handler may have switched off this object or either collider.
                 if (!Receives(*target) || !live(self, selfGen) || !live(other, otherGen))

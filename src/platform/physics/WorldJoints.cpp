@@ -60,7 +60,7 @@ void WorldImpl::LinkJoints() {
         if (!own || WasDestroyed(joint.connectedBody)) {
             // It held a body that is gone: the joint goes with it.
             j.dead = true;
-            joint.GetGameObject().GetRuntime().Destroy(joint);
+            Runtime::Current().Destroy(joint);
             continue;
         }
         if (!other)

@@ -15,10 +15,6 @@ GameObject::GameObject(Scene& scene, std::string name) : name_(std::move(name)),
 
 GameObject::~GameObject() = default;
 
-Runtime& GameObject::GetRuntime() const {
-    return scene_->GetRuntime();
-}
-
 void GameObject::SetLayer(int layer) {
     assert(layer >= 0 && layer < 32 && "layers are 0..31");
     if (layer == layer_)
@@ -39,7 +35,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active)
         return;
     activeSelf_ = active;
-    GetRuntime().OnActiveChanged(*this);
+    scene_->GetRuntime().OnActiveChanged(*this);
 }
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
@@ -49,7 +45,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     ++componentsAdded_;
     Component& c = *component;
     components_.push_back(std::move(component));
-    GetRuntime().OnComponentAdded(c);
+    scene_->GetRuntime().OnComponentAdded(c);
     return c;
 }
 
@@ -69,7 +65,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
-    gameObject_->GetRuntime().OnEnabledChanged(*this);
+    gameObject_->GetScene().GetRuntime().OnEnabledChanged(*this);
 }
 
 bool Component::IsActiveAndEnabled() const {
@@ -77,11 +73,11 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 void Component::StartRoutine(Routine routine) {
-    gameObject_->GetRuntime().StartRoutine(*this, std::move(routine));
+    gameObject_->GetScene().GetRuntime().StartRoutine(*this, std::move(routine));
 }
 
 void Component::StopAllRoutines() {
-    gameObject_->GetRuntime().StopRoutines(*this);
+    gameObject_->GetScene().GetRuntime().StopRoutines(*this);
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {

@@ -34,7 +34,6 @@ public:
 
     [[nodiscard]] Transform& GetTransform() const { return *transform_; }
     [[nodiscard]] Scene& GetScene() const { return *scene_; }
-    [[nodiscard]] Runtime& GetRuntime() const;
 
     [[nodiscard]] bool IsActiveSelf() const { return activeSelf_; }
     [[nodiscard]] bool IsActiveInHierarchy() const;

@@ -21,7 +21,10 @@ Runtime::Runtime()
 }
 
 Runtime::~Runtime() {
-    // Tear down with hooks: components may release platform resources in OnDestroy.
+    // Tear down with hooks: components may release platform resources in OnDestroy,
+    // reaching this runtime as the current one; then the one before it is current again.
+    Runtime* const before = current == this ? nullptr : current;
+    current = this;
     routines_.clear();
     UnloadScene(*activeScene_);
     UnloadScene(*persistentScene_);
@@ -29,8 +32,7 @@ Runtime::~Runtime() {
     for (auto i = serviceOrder_.rbegin(); i != serviceOrder_.rend(); ++i)
         services_[*i].reset();
     services_.clear();
-    if (current == this)
-        current = nullptr;
+    current = before;
 }
 
 std::size_t Runtime::NextServiceIndex() {
@@ -63,8 +65,12 @@ void Runtime::RunPhase(FramePhase phase) {
         hooks[i]();
 }
 
-void Runtime::Frame(float frameTime) {
+void Runtime::BecomeCurrent() {
     current = this;
+}
+
+void Runtime::Frame(float frameTime) {
+    BecomeCurrent();
     clock_.unscaledDeltaTime = frameTime;
     clock_.deltaTime = frameTime * clock_.timeScale;
     clock_.unscaledTime += frameTime;

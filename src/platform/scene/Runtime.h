@@ -40,8 +40,13 @@
 //   - Deferred destroys: the components first, then the objects, each in the
 //     order Destroy was called.
 //
-// The most recently constructed Runtime is the current one; game code reaches
-// it through Runtime::Current() and the static helpers (Time, Destroy, ...).
+// Code in the scene (components, services, game code) reaches its runtime one
+// way: Runtime::Current(), or the static helpers built on it (Time, Destroy, ...).
+// The current runtime is the one running a frame, a hook or a call that runs
+// hooks (CreateObject, AddComponent, SetActive, Destroy, a load, Quit), and
+// otherwise the most recently constructed; so a component always finds its own,
+// even while a test keeps two runtimes. Only a runtime's owners (the app's host,
+// test fixtures) hold it by reference.
 
 #include <deque>
 #include <functional>
@@ -141,7 +146,10 @@ public:
     // Runs the pending Start hooks now (and those of components they create). The
     // physics world calls it before delivering an event to a component that has not
     // started yet, one made by another event handler of the same step.
-    void RunPendingStarts() { RunStarts(); }
+    void RunPendingStarts() {
+        BecomeCurrent();
+        RunStarts();
+    }
 
     // --- internal: called by GameObject and Component ---
     void OnComponentAdded(Component& c);
@@ -157,6 +165,8 @@ private:
         double wakeTime;
     };
 
+    // Makes this the runtime that Current() answers, at each entry that runs hooks.
+    void BecomeCurrent();
     void Wake(GameObject& object);
     void SetLive(GameObject& object, bool live);
     void Enable(Component& c);

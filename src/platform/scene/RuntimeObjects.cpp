@@ -10,6 +10,7 @@
 namespace Platform {
 
 GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
+    BecomeCurrent();
     Scene& scene = parent ? parent->GetGameObject().GetScene() : *activeScene_;
     auto object = std::unique_ptr<GameObject>(new GameObject(scene, std::move(name)));
     GameObject& o = *object;
@@ -22,6 +23,7 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent) {
 }
 
 void Runtime::EndLoadBatch(const std::vector<GameObject*>& createdRoots) {
+    BecomeCurrent();
     assert(loadDepth_ > 0);
     if (--loadDepth_ > 0)
         return;
@@ -32,6 +34,7 @@ void Runtime::EndLoadBatch(const std::vector<GameObject*>& createdRoots) {
 }
 
 void Runtime::OnComponentAdded(Component& c) {
+    BecomeCurrent();
     if (loadDepth_ > 0 || !c.GetGameObject().IsActiveInHierarchy())
         return;
     c.awoken_ = true;
@@ -79,6 +82,7 @@ void Runtime::SetLive(GameObject& object, bool live) {
 }
 
 void Runtime::OnActiveChanged(GameObject& object) {
+    BecomeCurrent();
     if (loadDepth_ > 0)
         return;
     const Transform* parent = object.GetTransform().GetParent();
@@ -88,6 +92,7 @@ void Runtime::OnActiveChanged(GameObject& object) {
 }
 
 void Runtime::OnEnabledChanged(Component& c) {
+    BecomeCurrent();
     if (!c.awoken_ || c.destroyed_)
         return;
     if (c.enabled_ && !c.live_ && c.GetGameObject().IsActiveInHierarchy()) {
@@ -117,6 +122,7 @@ void Runtime::Disable(Component& c) {
 }
 
 void Runtime::Destroy(GameObject& object) {
+    BecomeCurrent();
     if (object.destroyPending_)
         return;
     object.destroyPending_ = true;
@@ -124,6 +130,7 @@ void Runtime::Destroy(GameObject& object) {
 }
 
 void Runtime::Destroy(Component& component) {
+    BecomeCurrent();
     if (&component == &component.GetGameObject().GetTransform()) {
         Destroy(component.GetGameObject());
         return;
@@ -214,6 +221,7 @@ void Runtime::UnloadScene(Scene& scene) {
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {
+    BecomeCurrent();
     GameObject* root = &object;
     while (root->GetTransform().GetParent())
         root = &root->GetTransform().GetParent()->GetGameObject();
@@ -244,6 +252,7 @@ void Runtime::LoadScene(std::string name) {
 }
 
 void Runtime::LoadSceneNow(std::string name) {
+    BecomeCurrent();
     pendingScene_ = std::move(name);
     RunSceneLoad();
 }
@@ -263,6 +272,7 @@ void Runtime::RunSceneLoad() {
 }
 
 void Runtime::Quit() {
+    BecomeCurrent();
     if (quitDone_)
         return;
     quitDone_ = true;

@@ -60,7 +60,8 @@ std::vector<Canvas*> UIEventSystem::SortedRoots() const {
     std::vector<Canvas*> roots;
     for (Canvas* c : Canvas::GetEnabledCanvases()) {
         const GameObject& o = c->GetGameObject();
-        if (&o.GetRuntime() != &runtime_ || !o.IsActiveInHierarchy() || !c->IsRootCanvas())
+        if (&o.GetScene().GetRuntime() != &runtime_ || !o.IsActiveInHierarchy() ||
+            !c->IsRootCanvas())
             continue;
         roots.push_back(c);
     }

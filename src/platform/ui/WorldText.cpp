@@ -26,11 +26,11 @@ float WorldText::GetVerticalAlignment() const {
 }
 
 void WorldText::OnEnable() {
-    GraphicsWorld::Of(GetGameObject().GetRuntime()).texts.Add(this);
+    GraphicsWorld::Of(Runtime::Current()).texts.Add(this);
 }
 
 void WorldText::OnDisable() {
-    GraphicsWorld::Of(GetGameObject().GetRuntime()).texts.Remove(this);
+    GraphicsWorld::Of(Runtime::Current()).texts.Remove(this);
 }
 
 }  // namespace Platform

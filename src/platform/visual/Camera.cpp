@@ -31,11 +31,11 @@ Camera* Camera::Main() {
 }
 
 void Camera::OnEnable() {
-    GraphicsWorld::Of(GetGameObject().GetRuntime()).cameras.Add(this);
+    GraphicsWorld::Of(Runtime::Current()).cameras.Add(this);
 }
 
 void Camera::OnDisable() {
-    GraphicsWorld::Of(GetGameObject().GetRuntime()).cameras.Remove(this);
+    GraphicsWorld::Of(Runtime::Current()).cameras.Remove(this);
 }
 
 void Camera::SetFieldOfView(float degrees) {

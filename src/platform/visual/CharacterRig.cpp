@@ -46,7 +46,7 @@ void CharacterRig::Awake() {
 }
 
 void CharacterRig::OnEnable() {
-    graphics_ = &GraphicsWorld::Of(GetGameObject().GetRuntime());
+    graphics_ = &GraphicsWorld::Of(Runtime::Current());
     graphics_->rigs.Add(this);
     posePhase_ = graphics_->NextPosePhase();
     poseDue_ = true;
@@ -54,7 +54,7 @@ void CharacterRig::OnEnable() {
 }
 
 void CharacterRig::OnDisable() {
-    GraphicsWorld::Of(GetGameObject().GetRuntime()).rigs.Remove(this);
+    GraphicsWorld::Of(Runtime::Current()).rigs.Remove(this);
 }
 
 void CharacterRig::Resolve() {
@@ -62,7 +62,7 @@ void CharacterRig::Resolve() {
         return;
     resolved_ = true;
     own_ = &GetTransform();
-    GraphicsWorld& world = GraphicsWorld::Of(GetGameObject().GetRuntime());
+    GraphicsWorld& world = GraphicsWorld::Of(Runtime::Current());
     if (look.IsSet())
         look_ = world.LoadRigLook(look.path);
     if (!look_)
@@ -76,7 +76,7 @@ void CharacterRig::Resolve() {
 
 void CharacterRig::BuildSkeleton() {
     const RigLook& k = *look_;
-    Runtime& runtime = GetGameObject().GetRuntime();
+    Runtime& runtime = Runtime::Current();
     // The data's own skeleton objects where it lists them, new ones for the rest.
     auto child = [&runtime](Transform& parent, const char* name) -> Transform& {
         for (Transform* c : parent.GetChildren()) {

@@ -26,11 +26,11 @@ Vector3 Light::GetDirection() const {
 }
 
 void Light::OnEnable() {
-    GraphicsWorld::Of(GetGameObject().GetRuntime()).lights.Add(this);
+    GraphicsWorld::Of(Runtime::Current()).lights.Add(this);
 }
 
 void Light::OnDisable() {
-    GraphicsWorld::Of(GetGameObject().GetRuntime()).lights.Remove(this);
+    GraphicsWorld::Of(Runtime::Current()).lights.Remove(this);
 }
 
 }  // namespace Platform

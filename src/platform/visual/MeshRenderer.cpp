@@ -26,18 +26,18 @@ void MeshRenderer::Awake() {
 
 void MeshRenderer::OnEnable() {
     Resolve();
-    GraphicsWorld::Of(GetGameObject().GetRuntime()).renderers.Add(this);
+    GraphicsWorld::Of(Runtime::Current()).renderers.Add(this);
 }
 
 void MeshRenderer::OnDisable() {
-    GraphicsWorld::Of(GetGameObject().GetRuntime()).renderers.Remove(this);
+    GraphicsWorld::Of(Runtime::Current()).renderers.Remove(this);
 }
 
 void MeshRenderer::Resolve() {
     if (resolved_)
         return;
     resolved_ = true;
-    GraphicsWorld& world = GraphicsWorld::Of(GetGameObject().GetRuntime());
+    GraphicsWorld& world = GraphicsWorld::Of(Runtime::Current());
     if (!mesh_ && meshAsset_.IsSet())
         mesh_ = world.LoadMesh(meshAsset_.path);
     if (!mesh_) {

@@ -47,11 +47,11 @@ void ParticleSystem::Start() {
 }
 
 void ParticleSystem::OnEnable() {
-    GraphicsWorld::Of(GetGameObject().GetRuntime()).particles.Add(this);
+    GraphicsWorld::Of(Runtime::Current()).particles.Add(this);
 }
 
 void ParticleSystem::OnDisable() {
-    GraphicsWorld::Of(GetGameObject().GetRuntime()).particles.Remove(this);
+    GraphicsWorld::Of(Runtime::Current()).particles.Remove(this);
 }
 
 void ParticleSystem::Update() {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "HookLog.h"
 #include "platform/scene/Runtime.h"
 #include "platform/scene/Routine.h"
@@ -96,6 +99,40 @@ TEST(RuntimeTest, FindObjectOfTypeSkipsInactiveUnlessAsked) {
     o.SetActive(false);
     EXPECT_EQ(runtime.FindObjectOfType<Survivor>(), nullptr);
     EXPECT_NE(runtime.FindObjectOfType<Survivor>(true), nullptr);
+}
+
+// Records which runtime each of its hooks finds current.
+class RuntimeSeer final : public Component {
+public:
+    explicit RuntimeSeer(std::vector<const Runtime*>& seen) : seen_(seen) {}
+    void OnEnable() override { seen_.push_back(&Runtime::Current()); }
+    void OnDisable() override { seen_.push_back(&Runtime::Current()); }
+    void Update() override { seen_.push_back(&Runtime::Current()); }
+    void OnDestroy() override { seen_.push_back(&Runtime::Current()); }
+
+private:
+    std::vector<const Runtime*>& seen_;
+};
+
+// Components reach their runtime as the current one, so the current one must be
+// theirs in every hook, even while a newer runtime exists.
+TEST(RuntimeTest, HooksOfAnOlderRuntimeFindItCurrent) {
+    std::vector<const Runtime*> seen;
+    auto older = std::make_unique<Runtime>();
+    const Runtime* const olderAddress = older.get();
+    GameObject& o = older->CreateObject("A");
+    const Runtime newer;
+    o.AddComponent<RuntimeSeer>(seen);  // OnEnable
+    o.SetActive(false);                 // OnDisable
+    {
+        const Runtime newest;
+        o.SetActive(true);  // OnEnable
+    }
+    const Runtime newest;
+    older->Frame(0.02f);  // Update
+    older.reset();        // OnDisable, OnDestroy
+    EXPECT_EQ(seen, std::vector<const Runtime*>(6, olderAddress));
+    EXPECT_FALSE(Runtime::HasCurrent());  // it was current: none is, rather than a freed one
 }
 
 }  // namespace
