@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the template parser and builder: names and paths of
-// objects in parsed files. Internal to the data layer.
+// Private to platform/data: helpers shared by the template parser and builder,
+// names and paths of objects in parsed files.
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 #pragma once
-
-// Conversions between our UTF-8 strings and ICU's UTF-16 text, private to the
-// device library (ICU is not part of its public interface). A conversion that
+// Private to platform/device (ICU is not part of its public interface):
+// conversions between our UTF-8 strings and ICU's UTF-16 text. A conversion that
 // fails gives an empty string; bytes that are not UTF-8 become U+FFFD.
 
 #include <unicode/utypes.h>

@@ -1,9 +1,9 @@
 // Bullet's bodies in chunks of neighbouring memory (see BodyPool in
-// PhysicsWorld_local.h): a freed slot is reused before a new one is taken.
+// PhysicsWorldImpl.h): a freed slot is reused before a new one is taken.
 
 #include <new>
 
-#include "platform/physics/PhysicsWorld_local.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace Platform {
 

@@ -7,7 +7,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/PhysicsWorld_local.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace Platform {

@@ -1,6 +1,6 @@
 #include "platform/physics/Physics.h"
 
-#include "platform/physics/PhysicsWorld_local.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace Platform {
 

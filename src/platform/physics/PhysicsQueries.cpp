@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/physics/PhysicsWorld_local.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace Platform {
 

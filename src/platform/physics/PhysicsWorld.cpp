@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "platform/data/ProjectSettings.h"
-#include "platform/physics/PhysicsWorld_local.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace Platform {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/data/Reflect.h"
-#include "platform/physics/PhysicsWorld_local.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace Platform {
 

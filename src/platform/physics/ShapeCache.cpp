@@ -1,9 +1,9 @@
 // Collision shapes shared by colliders of the same kind and size (see ShapeCache in
-// PhysicsWorld_local.h).
+// PhysicsWorldImpl.h).
 
 #include <cstring>
 
-#include "platform/physics/PhysicsWorld_local.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace Platform {
 

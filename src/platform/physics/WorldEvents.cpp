@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/physics/PhysicsWorld_local.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace Platform {
 

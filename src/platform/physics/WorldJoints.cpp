@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/math/Mathf.h"
-#include "platform/physics/PhysicsWorld_local.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/scene/Runtime.h"
 
 namespace Platform {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/PhysicsWorld_local.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace Platform {
 

@@ -7,7 +7,7 @@
 #include <bit>
 #include <vector>
 
-#include "platform/physics/PhysicsWorld_local.h"
+#include "platform/physics/PhysicsWorldImpl.h"
 
 namespace Platform {
 

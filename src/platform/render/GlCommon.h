@@ -1,7 +1,7 @@
 #pragma once
-// Small GL helpers shared by the render kind's .cpp files: shader programs,
-// textures from PNG files and text from TrueType fonts. GL names are plain
-// unsigned ints here so the header needs no GL include.
+// Private to platform/render: small GL helpers shared by its .cpp files: shader
+// programs, textures from PNG files and text from TrueType fonts. GL names are
+// plain unsigned ints here so the header needs no GL include.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,7 @@
 #pragma once
-// The scene pass's per-frame state, shared by Renderer.cpp (which owns it),
-// RenderScene.cpp (which fills it) and ScenePasses.cpp (which draws it). No GL types.
+// Private to platform/render: the scene pass's per-frame state, shared by
+// Renderer.cpp (which owns it), RenderScene.cpp (which fills it) and
+// ScenePasses.cpp (which draws it). No GL types.
 
 #include <array>
 #include <cstdint>

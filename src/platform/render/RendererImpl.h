@@ -1,6 +1,7 @@
 #pragma once
-// The renderer's state, shared by its .cpp files (scene passes in Renderer.cpp,
-// the UI in RenderUi.cpp). GL names are plain unsigned ints.
+// Private to platform/render: the renderer's state (Renderer::Impl), shared by
+// its .cpp files (scene passes in Renderer.cpp, the UI in RenderUi.cpp). GL
+// names are plain unsigned ints.
 
 #include <cstdint>
 #include <functional>

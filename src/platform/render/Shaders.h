@@ -1,6 +1,6 @@
 #pragma once
-// The renderer's GLSL sources, without their version line (GlCommon adds it
-// for GL 3.3 or GLES 3.0).
+// Private to platform/render: the renderer's GLSL sources, without their version
+// line (GlCommon adds it for GL 3.3 or GLES 3.0).
 
 namespace Platform::Shaders {
 

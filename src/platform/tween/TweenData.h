@@ -1,7 +1,7 @@
 #pragma once
-// TweenData: one tween as the engine stores it. Internal to the tween engine
-// (Tweens.cpp builds them, TweenEngine.cpp runs them); game code uses the
-// Tween handle and the Tweens functions instead.
+// Private to platform/tween: TweenData, one tween as the engine stores it
+// (Tweens.cpp builds them, TweenEngine.cpp runs them); game code uses the Tween
+// handle and the Tweens functions instead.
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
-// Field codecs for the UI's enumerations: data names a value by its name
+// Private to platform/ui: field codecs for the UI's enumerations, included only
+// by the .cpp files that reflect those fields. Data names a value by its name
 // ("Radial360", "MiddleCenter") or by its number; snapshots write the name.
-// Included only by the .cpp files that reflect those fields.
 
 #include <array>
 #include <string_view>

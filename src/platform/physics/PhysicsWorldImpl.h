@@ -1,6 +1,7 @@
 #pragma once
-// Private to the physics library: the Bullet side of the world. Only the
-// physics .cpp files include this header; nothing outside sees Bullet.
+// Private to platform/physics: the Bullet side of the world (WorldImpl, behind
+// PhysicsWorld). Only the physics .cpp files include this header; nothing
+// outside sees Bullet.
 
 #include <btBulletDynamicsCommon.h>
 
