@@ -28,7 +28,7 @@ protected:
         })");
         assets_.Write("scenes/Game.json", R"({"objects": [
             {"name": "Pool"},
-            {"name": "Spawner", "components": [{"type": "Mover", "count": 7, "prefab": "templates/mob.json",
+            {"name": "Spawner", "components": [{"type": "Mover", "count": 7, "template": "templates/mob.json",
               "other": "Pool/Boss", "color": "#ff000080", "points": [[0, 0, 1], [0, 0, 2]],
               "onHit": [{"target": "Pool/Boss/Body", "method": "Mover.Add", "args": [5]},
                         {"method": "Mover.Reset"}]}]},
@@ -101,7 +101,7 @@ TEST_F(LoaderTest, InstantiateKeepsLocalPlacementAndWakesAtOnce) {
     pool.SetPosition({100, 0, 0});
     pool.SetRotation(Quaternion::Euler(0, 180, 0));
 
-    Mover* mob = Instantiate(spawner->prefab, &pool);
+    Mover* mob = Instantiate(spawner->mobTemplate, &pool);
     ASSERT_NE(mob, nullptr);
     EXPECT_EQ(mob->awakeCountAtAwake, 0) << "the creation hook ran during Instantiate";
     const Transform& t = mob->GetTransform();
@@ -113,7 +113,7 @@ TEST_F(LoaderTest, InstantiateKeepsLocalPlacementAndWakesAtOnce) {
     EXPECT_NEAR(t.GetPosition().x, 99, 1e-4);  // the parent's pose applies on top
     EXPECT_EQ(mob->target.Get(), &t.GetChild(0).GetGameObject());
 
-    Mover* second = Instantiate(spawner->prefab, &pool);
+    Mover* second = Instantiate(spawner->mobTemplate, &pool);
     EXPECT_NE(second->target.Get(), mob->target.Get()) << "each copy references its own objects";
 }
 
@@ -130,7 +130,7 @@ TEST_F(LoaderTest, SnapshotListsObjectsWithFieldsAndPaths) {
     EXPECT_EQ((*spawner)["components"][0]["type"], "Mover");
     EXPECT_EQ(fields["count"], 7);
     EXPECT_EQ(fields["other"], "/Pool/Boss");
-    EXPECT_EQ(fields["prefab"], "templates/mob.json");
+    EXPECT_EQ(fields["template"], "templates/mob.json");
     EXPECT_EQ(fields["onHit"][0]["method"], "Mover.Add");
     EXPECT_EQ(fields["onHit"][0]["target"], "/Pool/Boss/Body");
     EXPECT_EQ(snap["statics"]["TestStatics"]["answer"], 42);

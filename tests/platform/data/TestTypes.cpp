@@ -19,7 +19,7 @@ void Mover::Reflect(TypeBuilder<Mover>& t) {
         .Field("points", &Mover::points)
         .Field("target", &Mover::target)
         .Field("other", &Mover::other)
-        .Field("prefab", &Mover::prefab)
+        .Field("template", &Mover::mobTemplate)
         .Field("later", &Mover::later)
         .Field("onHit", &Mover::onHit)
         .Operation("Bump", &Mover::Bump)

@@ -31,7 +31,7 @@ public:
     std::vector<Vector3> points;
     Ref<GameObject> target;
     Ref<Mover> other;
-    TemplateRef<Mover> prefab;
+    TemplateRef<Mover> mobTemplate;
     std::vector<LazyTemplateRef<Mover>> later;  // read when asked for
     SceneEvent onHit;
     int awakeCountAtAwake = -1;  // sees whether fields were set before Awake
