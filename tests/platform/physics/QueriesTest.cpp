@@ -9,9 +9,9 @@
 namespace PhysicsTest {
 namespace {
 
-using Queries = PhysicsFixture;
+using QueriesTest = PhysicsFixture;
 
-TEST_F(Queries, ASphereOverlapFindsTheGroundOnlyOnItsMask) {
+TEST_F(QueriesTest, ASphereOverlapFindsTheGroundOnlyOnItsMask) {
     GameObject& ground = Ground();
     GameObject& part = Make("Part", {10, -0.5f, 0}, "PlatformPart");
     AddBox(part, {2, 1, 2});
@@ -29,7 +29,7 @@ TEST_F(Queries, ASphereOverlapFindsTheGroundOnlyOnItsMask) {
 
 // The sphere test's geometry, shape by shape: a box has rounded corners (its inner box
 // grown by its 0.04 margin), rotations count, each compound child has its own layer.
-TEST_F(Queries, ASphereMeetsEachShapeAsItsGeometrySays) {
+TEST_F(QueriesTest, ASphereMeetsEachShapeAsItsGeometrySays) {
     AddBox(Make("Box", {0, 0, 0}), {2, 2, 2});
     GameObject& turned = Make("Turned", {10, 0, 0});
     turned.GetTransform().SetRotation(Quaternion::Euler(0, 45, 0));
@@ -104,7 +104,7 @@ TEST_F(Queries, ASphereMeetsEachShapeAsItsGeometrySays) {
 // A ground check whose mask no collider on a body is on looks only at the static
 // colliders: it keeps up with them as they come, move, change layer and go, and gives
 // way to the full search once a body's collider is on the mask (even before a step).
-TEST_F(Queries, AGroundCheckKeepsUpWithTheStaticColliders) {
+TEST_F(QueriesTest, AGroundCheckKeepsUpWithTheStaticColliders) {
     // A crowd's bodies and sensing triggers over the spot, off the ground mask.
     std::vector<GameObject*> mobs;
     for (int i = 0; i < 3; ++i) {
@@ -178,7 +178,7 @@ TEST_F(Queries, AGroundCheckKeepsUpWithTheStaticColliders) {
     }
 }
 
-TEST_F(Queries, ARaySkipsIgnoreRaycastUnlessTheMaskAsks) {
+TEST_F(QueriesTest, ARaySkipsIgnoreRaycastUnlessTheMaskAsks) {
     GameObject& near = Make("Near", {0, 0, 3}, "Ignore Raycast");
     AddBox(near, {1, 1, 1});
     GameObject& far = Make("Far", {0, 0, 6});
@@ -203,7 +203,7 @@ TEST_F(Queries, ARaySkipsIgnoreRaycastUnlessTheMaskAsks) {
 // each ray here is cast both ways and must give the same answer to the bit: the same
 // collider (at a tie, the one the broadphase meets first), point, normal and distance,
 // and the same list from RaycastAll.
-TEST_F(Queries, ARayOverTheStaticTreeAnswersAsTheBroadphaseDoes) {
+TEST_F(QueriesTest, ARayOverTheStaticTreeAnswersAsTheBroadphaseDoes) {
     // Two ground boxes meeting at x = 0, a pair in the same place, a thin part, a wall
     // behind a trigger zone, shapes turned and round.
     AddBox(Make("Left", {-1, -0.5f, 0}, "Ground"), {2, 1, 4});
@@ -329,7 +329,7 @@ TEST_F(Queries, ARayOverTheStaticTreeAnswersAsTheBroadphaseDoes) {
     check("with a body on the ground's layer");
 }
 
-TEST_F(Queries, TriggersCountAsTheSettingOrTheQuerySays) {
+TEST_F(QueriesTest, TriggersCountAsTheSettingOrTheQuerySays) {
     GameObject& zone = Make("Zone", {0, 0, 3});
     AddBox(zone, {1, 1, 1}, true);
     const Ray ray({0, 0, 0}, {0, 0, 1});
@@ -354,7 +354,7 @@ TEST_F(Queries, TriggersCountAsTheSettingOrTheQuerySays) {
     PhysicsSettings::Current() = {};
 }
 
-TEST_F(Queries, CompoundChildrenAreHitOneByOne) {
+TEST_F(QueriesTest, CompoundChildrenAreHitOneByOne) {
     GameObject& root = Make("Body", {0, 0, 0});
     root.AddComponent<Rigidbody>().SetIsKinematic(true);
     GameObject& a = Make("A", {0, 0, 4}, "Default", &root.GetTransform());

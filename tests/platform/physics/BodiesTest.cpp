@@ -8,7 +8,7 @@
 namespace PhysicsTest {
 namespace {
 
-using Bodies = PhysicsFixture;
+using BodiesTest = PhysicsFixture;
 
 // Sets its body's velocity every frame, as the game's movers do.
 class Driver final : public Component {
@@ -17,7 +17,7 @@ public:
     Vector3 velocity;
 };
 
-TEST_F(Bodies, FallsOntoTheGroundAndRests) {
+TEST_F(BodiesTest, FallsOntoTheGroundAndRests) {
     Ground();
     Rigidbody& crate = Crate("Crate", {0, 3, 0});
     Steps(25);
@@ -33,7 +33,7 @@ TEST_F(Bodies, FallsOntoTheGroundAndRests) {
     EXPECT_GT(crate.GetTransform().GetPosition().x, 0.0f);
 }
 
-TEST_F(Bodies, AVelocitySetEveryStepMovesAtThatSpeed) {
+TEST_F(BodiesTest, AVelocitySetEveryStepMovesAtThatSpeed) {
     Rigidbody& body = Crate("Mover", {0, 5, 0});
     body.SetUseGravity(false);
     body.GetGameObject().AddComponent<Driver>().velocity = {3, 0, -1};
@@ -46,7 +46,7 @@ TEST_F(Bodies, AVelocitySetEveryStepMovesAtThatSpeed) {
     EXPECT_NEAR(moved.y, 0.0f, 1e-4f);
 }
 
-TEST_F(Bodies, ForcesActDuringTheNextStepAndVelocityWritesReplaceIt) {
+TEST_F(BodiesTest, ForcesActDuringTheNextStepAndVelocityWritesReplaceIt) {
     Rigidbody& body = Crate("Pushed", {0, 5, 0});
     body.SetUseGravity(false);
     body.SetMass(2);
@@ -61,7 +61,7 @@ TEST_F(Bodies, ForcesActDuringTheNextStepAndVelocityWritesReplaceIt) {
     EXPECT_EQ(body.GetVelocity(), (Vector3{0, 2, 0}));
 }
 
-TEST_F(Bodies, FrozenRotationAndKinematicBodiesHoldTheirPose) {
+TEST_F(BodiesTest, FrozenRotationAndKinematicBodiesHoldTheirPose) {
     Ground();
     // An off-centre push would tip a free box; a frozen one slides upright.
     Rigidbody& frozen = Crate("Frozen", {0, 0.5f, 0});
@@ -79,7 +79,7 @@ TEST_F(Bodies, FrozenRotationAndKinematicBodiesHoldTheirPose) {
     EXPECT_LT(frozen.GetTransform().GetPosition().x, 2.0f);
 }
 
-TEST_F(Bodies, MovePositionMovesAKinematicBodyThroughTheWorld) {
+TEST_F(BodiesTest, MovePositionMovesAKinematicBodyThroughTheWorld) {
     Rigidbody& body = Crate("Boss", {0, 1, 0});
     body.SetIsKinematic(true);
     for (int i = 1; i <= 10; ++i) {
@@ -92,7 +92,7 @@ TEST_F(Bodies, MovePositionMovesAKinematicBodyThroughTheWorld) {
     EXPECT_NEAR(body.GetVelocity().x, 5.0f, 1e-3f) << "the engine sees the motion";
 }
 
-TEST_F(Bodies, ChildCollidersFormOneCompound) {
+TEST_F(BodiesTest, ChildCollidersFormOneCompound) {
     Ground();
     GameObject& root = Make("Dumbbell", {0, 3, 0});
     auto& body = root.AddComponent<Rigidbody>();
@@ -123,7 +123,7 @@ TEST_F(Bodies, ChildCollidersFormOneCompound) {
 
 // Colliders of one kind and size share one shape: a change to one, or one going, must
 // leave the others as they were.
-TEST_F(Bodies, CollidersOfOneSizeKeepTheirShapeWhenAnotherChangesOrGoes) {
+TEST_F(BodiesTest, CollidersOfOneSizeKeepTheirShapeWhenAnotherChangesOrGoes) {
     Ground();
     Rigidbody& grown = Crate("Grown", {0, 0.5f, 0});
     Rigidbody& kept = Crate("Kept", {4, 0.5f, 0});
@@ -144,7 +144,7 @@ TEST_F(Bodies, CollidersOfOneSizeKeepTheirShapeWhenAnotherChangesOrGoes) {
     }
 }
 
-TEST_F(Bodies, ObjectsMovedByCodeCarryTheirColliders) {
+TEST_F(BodiesTest, ObjectsMovedByCodeCarryTheirColliders) {
     GameObject& wall = Make("Wall", {0, 0, 5});
     auto& box = AddBox(wall, {4, 4, 1});
     GameObject& crate = Make("Crate", {0, 0, -5});
@@ -176,7 +176,7 @@ TEST_F(Bodies, ObjectsMovedByCodeCarryTheirColliders) {
     EXPECT_NEAR(box.GetBounds().GetMin().z, 7.5f, 1e-3f);
 }
 
-TEST_F(Bodies, AChildOfABodyMovedByCodeMovesWithinIt) {
+TEST_F(BodiesTest, AChildOfABodyMovedByCodeMovesWithinIt) {
     GameObject& root = Make("Player", {0, 0, 0});
     root.AddComponent<Rigidbody>().SetIsKinematic(true);
     GameObject& arm = Make("Arm", {0, 0, 2}, "Default", &root.GetTransform());

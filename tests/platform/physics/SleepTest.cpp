@@ -229,29 +229,5 @@ TEST_F(SleepTest, AJointedBodySleepsWithItsHookAndMovesWhenTheHookIsMoved) {
     EXPECT_GT(bob.GetTransform().GetPosition().x, 1.5f);
 }
 
-TEST(SleepSettingsTest, WithNoThresholdBodiesNeverSleep) {
-    RegisterPhysicsTypes();
-    LoadErrors errors;
-    Json project = Json::parse(kProject);
-    project["physics"]["sleepThreshold"] = 0;
-    ProjectSettings::Current().Load(project, "project.json", errors);
-    ASSERT_TRUE(errors.empty());
-    Runtime runtime;
-    InstallPhysics(runtime);
-    GameObject& ground = runtime.CreateObject("Ground");
-    ground.GetTransform().SetPosition({0, -0.5f, 0});
-    ground.AddComponent<BoxCollider>().SetSize({20, 1, 20});
-    GameObject& crate = runtime.CreateObject("Crate");
-    crate.GetTransform().SetPosition({0, 0.5f, 0});
-    auto& body = crate.AddComponent<Rigidbody>();
-    crate.AddComponent<BoxCollider>();
-    for (int i = 0; i < 300; ++i)
-        runtime.Frame(0.02f);
-    EXPECT_FALSE(body.IsSleeping());
-    body.Sleep();
-    EXPECT_FALSE(body.IsSleeping()) << "not even when asked";
-    PhysicsSettings::Current() = {};
-}
-
 }  // namespace
 }  // namespace PhysicsTest

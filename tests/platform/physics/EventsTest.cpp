@@ -7,7 +7,7 @@
 namespace PhysicsTest {
 namespace {
 
-using Events = PhysicsFixture;
+using EventsTest = PhysicsFixture;
 
 // A body flying along +x at 5 units per second without gravity.
 Rigidbody& Flyer(Rigidbody& body) {
@@ -16,7 +16,7 @@ Rigidbody& Flyer(Rigidbody& body) {
     return body;
 }
 
-TEST_F(Events, ATriggerReportsEnterOnceAndExitOnceAsABodyPassesThrough) {
+TEST_F(EventsTest, ATriggerReportsEnterOnceAndExitOnceAsABodyPassesThrough) {
     GameObject& zone = Make("Zone", {3, 0, 0});
     AddBox(zone, {1, 3, 3}, true);
     auto& zoneLog = zone.AddComponent<Recorder>();
@@ -35,7 +35,7 @@ TEST_F(Events, ATriggerReportsEnterOnceAndExitOnceAsABodyPassesThrough) {
     EXPECT_NEAR(stepOf(zoneLog.log[1]) - stepOf(zoneLog.log[0]), 20, 1);
 }
 
-TEST_F(Events, APressedContactReportsEnterAndThenStayOnEveryStep) {
+TEST_F(EventsTest, APressedContactReportsEnterAndThenStayOnEveryStep) {
     GameObject& ground = Ground();
     auto& groundLog = ground.AddComponent<Recorder>();
     Rigidbody& crate = Crate("Crate", {0, 0.5f, 0});
@@ -56,7 +56,7 @@ TEST_F(Events, APressedContactReportsEnterAndThenStayOnEveryStep) {
     EXPECT_NEAR(log.lastContacts[0].point.y, 0.0f, 0.05f);
 }
 
-TEST_F(Events, ALayerPairSwitchedOffNeitherCollidesNorTriggers) {
+TEST_F(EventsTest, ALayerPairSwitchedOffNeitherCollidesNorTriggers) {
     Ground();
     GameObject& zone = Make("Zone", {0, 0.5f, 0});
     AddBox(zone, {3, 3, 3}, true);
@@ -76,7 +76,7 @@ TEST_F(Events, ALayerPairSwitchedOffNeitherCollidesNorTriggers) {
     EXPECT_NEAR(player.GetTransform().GetPosition().y, 0.5f, 0.05f) << "sank into the runner";
 }
 
-TEST_F(Events, ALayerChangeMidRunChangesWhatMeets) {
+TEST_F(EventsTest, ALayerChangeMidRunChangesWhatMeets) {
     Ground();
     Rigidbody& mob = Crate("Mob", {0, 0.5f, 0}, "Enemy");
     GameObject& zone = Make("Zone", {0, 0.5f, 0});
@@ -116,7 +116,7 @@ public:
     void OnCollisionEnter(const Collision& c) override { c.gameObject->SetActive(false); }
 };
 
-TEST_F(Events, HandlersMayDestroyDeactivateAndRelayerSafely) {
+TEST_F(EventsTest, HandlersMayDestroyDeactivateAndRelayerSafely) {
     SelfDestruct::calls = 0;
     std::vector<std::string> heard;
     GameObject& pickup = Make("Pickup", {2, 0, 0});
@@ -160,7 +160,7 @@ public:
     inline static bool late = false;
 };
 
-TEST_F(Events, NoEventReachesAnObjectBeingDestroyed) {
+TEST_F(EventsTest, NoEventReachesAnObjectBeingDestroyed) {
     LateListener::late = false;
     Rigidbody& body = Flyer(Crate("Flyer", {0, 0, 0}));
     body.GetGameObject().AddComponent<SelfDestruct>();
@@ -174,7 +174,7 @@ TEST_F(Events, NoEventReachesAnObjectBeingDestroyed) {
     EXPECT_EQ(runtime.GetActiveScene().FindByPath("Flyer"), nullptr);
 }
 
-TEST_F(Events, ChildTriggersReportToTheirObjectAndTheirBodysObject) {
+TEST_F(EventsTest, ChildTriggersReportToTheirObjectAndTheirBodysObject) {
     Ground();
     // A mob with a detection zone on a child, and the girl walking into it.
     GameObject& mob = Make("Mob", {0, 0.5f, 0}, "Enemy");
@@ -219,7 +219,7 @@ public:
     bool done = false;
 };
 
-TEST_F(Events, ContactsStayValidWhileHandlersChangeTheWorld) {
+TEST_F(EventsTest, ContactsStayValidWhileHandlersChangeTheWorld) {
     Ground();
     std::vector<Recorder*> logs;
     std::vector<BoxCollider*> boxes;
@@ -241,7 +241,7 @@ TEST_F(Events, ContactsStayValidWhileHandlersChangeTheWorld) {
     }
 }
 
-TEST_F(Events, AListenerAddedToATouchingObjectHearsTheNextSteps) {
+TEST_F(EventsTest, AListenerAddedToATouchingObjectHearsTheNextSteps) {
     Ground();
     Rigidbody& crate = Crate("Crate", {0, 0.5f, 0});
     Steps(5);  // nobody listens yet: the stays go unheard
@@ -252,7 +252,7 @@ TEST_F(Events, AListenerAddedToATouchingObjectHearsTheNextSteps) {
                                         "CollisionStay:Ground@8"}));
 }
 
-TEST_F(Events, TheSameSceneGivesTheSameEventsInTheSameOrder) {
+TEST_F(EventsTest, TheSameSceneGivesTheSameEventsInTheSameOrder) {
     auto run = [] {
         std::vector<std::string> shared;
         {
@@ -308,7 +308,7 @@ public:
     std::function<void()> onUpdate;
 };
 
-TEST_F(Events, AComponentStartsBeforeItsFirstPhysicsHookWhenEverItIsMade) {
+TEST_F(EventsTest, AComponentStartsBeforeItsFirstPhysicsHookWhenEverItIsMade) {
     // A crate resting on the ground inside a trigger zone: both events come at the first step.
     Ground();
     auto scene = [this](float x) {

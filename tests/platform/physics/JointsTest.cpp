@@ -18,7 +18,7 @@
 namespace PhysicsTest {
 namespace {
 
-class Joints : public PhysicsFixture {
+class JointsTest : public PhysicsFixture {
 protected:
     // A kinematic hook whose underside is at y = 4.5, and a unit crate hanging below it
     // from a joint at the crate's top face.
@@ -56,7 +56,7 @@ protected:
     Rigidbody* bob = nullptr;
 };
 
-TEST_F(Joints, ABallJointHoldsTheCrateAtItsPointAndLetsItSwing) {
+TEST_F(JointsTest, ABallJointHoldsTheCrateAtItsPointAndLetsItSwing) {
     Joint& joint = Hang(JointType::Ball);
     Steps(100);
     EXPECT_TRUE(joint.IsLinked());
@@ -73,7 +73,7 @@ TEST_F(Joints, ABallJointHoldsTheCrateAtItsPointAndLetsItSwing) {
     EXPECT_GT(furthest, 0.3f) << "the shove swings it out";
 }
 
-TEST_F(Joints, LimitsHoldTheSwingWithinTheirAngles) {
+TEST_F(JointsTest, LimitsHoldTheSwingWithinTheirAngles) {
     struct Case {
         JointType type;
         Vector3 axis;
@@ -111,7 +111,7 @@ TEST_F(Joints, LimitsHoldTheSwingWithinTheirAngles) {
     EXPECT_GT(free, 45.0f);
 }
 
-TEST_F(Joints, ABodyLeavingTheWorldLetsGoAndADestroyedOneTakesTheJointWithIt) {
+TEST_F(JointsTest, ABodyLeavingTheWorldLetsGoAndADestroyedOneTakesTheJointWithIt) {
     Joint& joint = Hang(JointType::Ball);
     Ref<Joint> ref = joint;
     Steps(5);
@@ -142,7 +142,7 @@ TEST_F(Joints, ABodyLeavingTheWorldLetsGoAndADestroyedOneTakesTheJointWithIt) {
     EXPECT_NE(runtime.GetActiveScene().FindByPath("Bob"), nullptr) << "its object stays";
 }
 
-TEST_F(Joints, AJointThatCannotHoldSaysWhyOnce) {
+TEST_F(JointsTest, AJointThatCannotHoldSaysWhyOnce) {
     std::vector<std::string> errors;
     Log::SetCapture([&](Log::Level level, std::string_view line) {
         if (level == Log::Level::Error)
@@ -167,7 +167,7 @@ TEST_F(Joints, AJointThatCannotHoldSaysWhyOnce) {
 
 // A torso with two limbs on child objects, each limb a body of its own under the torso's
 // object: the skeleton of a ragdoll.
-TEST_F(Joints, ARagdollOfNestedBodiesHangsTogetherAsItTumbles) {
+TEST_F(JointsTest, ARagdollOfNestedBodiesHangsTogetherAsItTumbles) {
     RoadguardTest::TempDir dir;
     std::filesystem::create_directories(dir.Path() / "templates");
     // The torso's body starts switched off and comes after its limbs', so the write-back
@@ -225,7 +225,7 @@ TEST_F(Joints, ARagdollOfNestedBodiesHangsTogetherAsItTumbles) {
     }
 }
 
-TEST_F(Joints, BadJointDataIsReportedWithItsPath) {
+TEST_F(JointsTest, BadJointDataIsReportedWithItsPath) {
     RoadguardTest::TempDir dir;
     std::filesystem::create_directories(dir.Path() / "templates");
     std::ofstream(dir.Path() / "templates" / "bad.json") << R"({
