@@ -82,9 +82,13 @@ TEST(DelayedActionTest, DeactivatedHostDropsItEvenWhenActivatedAgain) {
 TEST(DelayedActionTest, AbsentActionOnlyWaits) {
     Runtime runtime;
     auto& host = runtime.CreateObject("Host").AddComponent<Component>();
+    int runs = 0;
     DelayedAction(nullptr, 0.1f).Execute(host);
-    RunFor(runtime, 0.5f);
-    SUCCEED();
+    DelayedAction([&runs] { ++runs; }, 0.2f).Execute(host);
+    RunFor(runtime, 0.1f);
+    EXPECT_EQ(runs, 0) << "the empty one's end runs nothing";
+    RunFor(runtime, 0.4f);
+    EXPECT_EQ(runs, 1) << "and leaves the host's other waits running";
 }
 
 }  // namespace

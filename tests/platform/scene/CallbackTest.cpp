@@ -102,23 +102,31 @@ TEST(CallbackTest, ACopiedListKeepsItsEntriesWhenTheOriginalChanges) {
     EXPECT_EQ(out, "X");
 }
 
+// Counts its hits in an int that outlives it.
 class Counter : public Component {
 public:
-    int hits = 0;
-    void Hit() { ++hits; }
+    explicit Counter(int& hits) : hits_(hits) {}
+    void Hit() { ++hits_; }
+
+private:
+    int& hits_;
 };
 
 TEST(CallbackTest, CallbackToADestroyedComponentIsSkipped) {
     Runtime runtime;
-    auto& counter = runtime.CreateObject("C").AddComponent<Counter>();
+    int goneHits = 0;
+    int liveHits = 0;
+    auto& gone = runtime.CreateObject("Gone").AddComponent<Counter>(goneHits);
+    auto& live = runtime.CreateObject("Live").AddComponent<Counter>(liveHits);
     CallbackList list;
-    list.Add(Callback::Bind(counter, &Counter::Hit));
+    list.Add(Callback::Bind(gone, &Counter::Hit));
+    list.Add(Callback::Bind(live, &Counter::Hit));
     list.Invoke();
-    EXPECT_EQ(counter.hits, 1);
-    runtime.Destroy(counter.GetGameObject());
+    runtime.Destroy(gone.GetGameObject());
     runtime.Frame(0.016f);
-    list.Invoke();  // would touch freed memory if it were not skipped (ASan)
-    SUCCEED();
+    list.Invoke();  // would call into freed memory if it were not skipped (ASan)
+    EXPECT_EQ(goneHits, 1);
+    EXPECT_EQ(liveHits, 2) << "the entries after a destroyed target still run";
 }
 
 }  // namespace
