@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/data/ProjectSettings.h"
+#include "platform/data/TemplateParser.h"
 #include "platform/data/TemplatePaths.h"
 #include "platform/data/TypeInfo.h"
 #include "platform/log/Log.h"
@@ -117,6 +118,63 @@ void UseAssetLibraryForScenes(Runtime& runtime, AssetLibrary& assets,
                        scene.GetName(), file);
         }
     });
+}
+
+std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplate(std::string_view pathView) {
+    const std::string path(detail::TrimSlash(pathView));
+    if (const auto it = templates_.find(path); it != templates_.end())
+        return it->second;
+    if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
+        AddError({path, "", "template includes itself"});
+        return nullptr;
+    }
+    std::optional<Json> doc = ReadJson(path);
+    if (!doc) {
+        // Remembered, so that every later use of the path is told no without a second error.
+        templates_.emplace(path, nullptr);
+        return nullptr;
+    }
+    return Parse(path, *doc);
+}
+
+std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplateFile(
+    const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto rel = std::filesystem::weakly_canonical(file, ec).lexically_relative(
+        std::filesystem::weakly_canonical(root_, ec));
+    if (!ec && !rel.empty() && *rel.begin() != "..")
+        return LoadTemplate(rel.generic_string());
+    const std::string key = file.string();
+    if (const auto it = templates_.find(key); it != templates_.end())
+        return it->second;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        AddError({key, "", "cannot open the file"});
+        templates_.emplace(key, nullptr);
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string problem;
+    std::optional<Json> doc = ParseJsonDocument(text.str(), problem);
+    if (!doc) {
+        AddError({key, "", problem});
+        templates_.emplace(key, nullptr);
+        return nullptr;
+    }
+    return Parse(key, *doc);
+}
+
+std::shared_ptr<const ObjectTemplate> AssetLibrary::Parse(const std::string& path,
+                                                          const Json& document) {
+    loading_.push_back(path);
+    LoadErrors errors;
+    std::shared_ptr<const ObjectTemplate> t = detail::ParseTemplate(*this, path, document, errors);
+    loading_.pop_back();
+    for (LoadError& e : errors)
+        AddError(std::move(e));
+    templates_.emplace(path, t);
+    return t;
 }
 
 }  // namespace Platform

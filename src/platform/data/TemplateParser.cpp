@@ -6,9 +6,9 @@
 // Each component's fields are read once into a detached sample instance, which
 // is how wrong value types are found without building the scene.
 
+#include "platform/data/TemplateParser.h"
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/data/AssetLibrary.h"
@@ -368,59 +368,14 @@ void FileParser::ParseContents(const Json& j, ObjectDesc& d) {
 
 }  // namespace
 
-std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplate(std::string_view pathView) {
-    const std::string path(TrimSlash(pathView));
-    if (const auto it = templates_.find(path); it != templates_.end())
-        return it->second;
-    if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
-        AddError({path, "", "template includes itself"});
-        return nullptr;
-    }
-    std::optional<Json> doc = ReadJson(path);
-    if (!doc) {
-        // Remembered, so that every later use of the path is told no without a second error.
-        templates_.emplace(path, nullptr);
-        return nullptr;
-    }
-    return Parse(path, *doc);
-}
-
-std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplateFile(
-    const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto rel = std::filesystem::weakly_canonical(file, ec).lexically_relative(
-        std::filesystem::weakly_canonical(root_, ec));
-    if (!ec && !rel.empty() && *rel.begin() != "..")
-        return LoadTemplate(rel.generic_string());
-    const std::string key = file.string();
-    if (const auto it = templates_.find(key); it != templates_.end())
-        return it->second;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        AddError({key, "", "cannot open the file"});
-        templates_.emplace(key, nullptr);
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string problem;
-    std::optional<Json> doc = ParseJsonDocument(text.str(), problem);
-    if (!doc) {
-        AddError({key, "", problem});
-        templates_.emplace(key, nullptr);
-        return nullptr;
-    }
-    return Parse(key, *doc);
-}
-
-std::shared_ptr<const ObjectTemplate> AssetLibrary::Parse(const std::string& path,
-                                                          const Json& document) {
+std::shared_ptr<const ObjectTemplate> detail::ParseTemplate(AssetLibrary& library,
+                                                            const std::string& path,
+                                                            const Json& document,
+                                                            LoadErrors& errors) {
     const Json* doc = &document;
-    loading_.push_back(path);
     auto t = std::make_shared<ObjectTemplate>();
     t->file = path;
-    LoadErrors errors;
-    FileParser parser(*this, path, errors);
+    FileParser parser(library, path, errors);
     const bool isScene = doc->is_object() && doc->contains("objects");
     if (isScene) {
         const Json& objects = (*doc)["objects"];
@@ -472,10 +427,6 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::Parse(const std::string& pat
                 t->failedChecks.push_back(c.type);
         }
     }
-    loading_.pop_back();
-    for (LoadError& e : errors)
-        AddError(std::move(e));
-    templates_.emplace(path, t);
     return t;
 }
 
