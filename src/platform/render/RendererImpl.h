@@ -1,7 +1,8 @@
 #pragma once
-// Private to platform/render: the renderer's state (Renderer::Impl), shared by
-// its .cpp files (scene passes in Renderer.cpp, the UI in RenderUi.cpp). GL
-// names are plain unsigned ints.
+// Private to platform/render: the renderer's state (Renderer::Impl). Its methods
+// span four files: Renderer.cpp (set-up and the frame), RenderScene.cpp (what the
+// camera sees, gathered), ScenePasses.cpp (drawn) and RenderUi.cpp (the UI pass).
+// GL names are plain unsigned ints.
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,8 @@
 #pragma once
 // Runtime: the scene runtime. It owns the active and persistent scenes, the
 // clock, the deferred routines and the platform services, and runs frames.
+// Its methods span two files: Runtime.cpp (frames, time, routines, services)
+// and RuntimeObjects.cpp (objects and components, destroys, scene loads).
 //
 // One frame, in this order (Frame):
 //   1. FramePhase::Input          pointer input
