@@ -96,8 +96,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                    "play scenes/NAME.json as the game scene, at every reload too "
                    "(GameJoystick: the on-screen joystick)")
         ->check(SceneName());
+    std::string autoplayer;
     auto* autoplay =
-        cli.add_flag("--autoplay", o.autoplay, "the built-in bot presses play and plays");
+        cli.add_option("--autoplay", autoplayer,
+                       "a built-in player presses play and plays: 'bot' (the default) plays "
+                       "without a person's limits, 'human' as a person would")
+            ->expected(0, 1)
+            ->check(CLI::IsMember({"bot", "human"}));
     cli.add_option("--levels", o.maxLevels, "stop after K ended levels")
         ->check(CLI::Range(1, kMaxLevels));
     cli.add_option("--max-seconds", o.maxSeconds, "stop after T seconds of game time")
@@ -135,6 +140,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "roadguard: %s\nTry 'roadguard --help'.\n", e.what());
         return kExitUsage;
+    }
+    if (autoplay->count() > 0) {
+        o.autoplay = true;
+        o.autoplayer = autoplayer == "human" ? AutoplayerKind::Human : AutoplayerKind::Bot;
     }
     if (!screen.empty()) {
         if (std::string problem = ParseScreen(screen, o); !problem.empty()) {

@@ -5,7 +5,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/AutoplayBot.h"
+#include "app/HumanPlayer.h"
 #include "app/Registration.h"
+#include "app/SceneScreenView.h"
 #include "core/Level.h"
 #include "core/LevelHandler.h"
 #include "core/SaveLoadManager.h"
@@ -45,6 +48,14 @@ GameHost::GameHost(Options options) : options_(std::move(options)) {}
 
 GameHost::~GameHost() = default;
 
+std::unique_ptr<Autoplayer> GameHost::MakeAutoplayer(Platform::PointerInput& pointer) {
+    if (options_.autoplayer == AutoplayerKind::Human) {
+        return std::make_unique<HumanPlayer>(std::make_unique<SceneScreenView>(*runtime_), pointer,
+                                             options_.seed);
+    }
+    return std::make_unique<AutoplayBot>(*runtime_, pointer);
+}
+
 bool GameHost::Setup() {
     started_ = std::chrono::steady_clock::now();
     Platform::Random::Seed(options_.seed);
@@ -64,7 +75,7 @@ bool GameHost::Setup() {
         return false;
     if (options_.autoplay) {
         if (auto* pointer = runtime_->GetService<Platform::PointerInput>())
-            bot_ = std::make_unique<AutoplayBot>(*runtime_, *pointer);
+            autoplayer_ = MakeAutoplayer(*pointer);
     }
     if (auto* analytics = runtime_->GetService<Platform::Analytics>()) {
         (void)analytics->Subscribe(
@@ -136,8 +147,8 @@ bool GameHost::ApplyLevelOptions() {
 void GameHost::RunFrame(float frameTime) {
     frameTime = StartFrame(frameTime);
     const auto before = std::chrono::steady_clock::now();
-    if (bot_)
-        bot_->BeforeFrame();
+    if (autoplayer_)
+        autoplayer_->BeforeFrame();
     runtime_->Frame(frameTime);
     report_.AddFrame(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());

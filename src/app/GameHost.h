@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "app/AutoplayBot.h"
+#include "app/Autoplayer.h"
 #include "app/Options.h"
 #include "app/RunReport.h"
 #include "platform/input/RecordedFrame.h"
@@ -23,7 +23,8 @@
 
 namespace Platform {
 class AssetLibrary;
-}
+class PointerInput;
+}  // namespace Platform
 
 namespace App {
 
@@ -57,6 +58,8 @@ public:
 private:
     // --level and --test-level, before the first scene loads.
     [[nodiscard]] bool ApplyLevelOptions();
+    // The player that --autoplay asks for.
+    [[nodiscard]] std::unique_ptr<Autoplayer> MakeAutoplayer(Platform::PointerInput& pointer);
     void WriteDumpIfDue();
     // Stops the run as failed when a level outlasts --level-seconds.
     void CheckForStuckLevel();
@@ -66,7 +69,7 @@ private:
     Options options_;
     std::unique_ptr<Platform::Runtime> runtime_;
     Platform::AssetLibrary* assets_ = nullptr;  // owned by the runtime as a service
-    std::unique_ptr<AutoplayBot> bot_;          // --autoplay: plays through the pointer
+    std::unique_ptr<Autoplayer> autoplayer_;    // --autoplay: plays through the pointer
     RunReport report_;
     bool dumped_ = false;
     bool replaysFrames_ = false;  // the --input file has recorded frames

@@ -8,6 +8,9 @@
 
 namespace App {
 
+// Who plays a run with --autoplay: the bot, or the model of a person.
+enum class AutoplayerKind { Bot, Human };
+
 struct Options {
     bool headless = false;
     float frameTime = 1.0f / 60.0f;  // --dt: fixed frame time of headless runs
@@ -16,6 +19,8 @@ struct Options {
     std::optional<int> level;   // --level N
     std::string testLevelFile;  // --test-level FILE
     std::string sceneName;      // --scene NAME: scenes/NAME.json plays as "Game"
+    // --autoplay [bot|human]: which of them plays.
+    AutoplayerKind autoplayer = AutoplayerKind::Bot;
     bool autoplay = false;
     std::optional<int> maxLevels;      // --levels K
     std::optional<double> maxSeconds;  // --max-seconds T
