@@ -90,6 +90,22 @@ TEST_F(GirlTest, SheWalksAtHerTargetAtThreeAndAHalf) {
     EXPECT_GT(v.z, 3.4f);
 }
 
+// She turns at rate 6: at 60 frames a second each frame covers a tenth of the
+// turn still left. Her target held to her right, she walks straight at it, so
+// the bearing she turns to stays put.
+TEST_F(GirlTest, SheTurnsTowardsHerTargetATenthOfTheWayEachFrame) {
+    girl->OnGameStarted();
+    Spline().Stop();
+    world.Find("/World/Path Target")->GetTransform().SetPosition({4, 0, 0});
+    ASSERT_NEAR(girl->GetTransform().GetEulerAngles().y, 0, 1e-4f) << "facing +z";
+    float left = 90;
+    for (int frame = 1; frame <= 10; ++frame) {
+        world.Frame();
+        left *= 1 - 6 * DataWorld::kFrame;
+        EXPECT_NEAR(girl->GetTransform().GetEulerAngles().y, 90 - left, 0.05f) << "frame " << frame;
+    }
+}
+
 TEST_F(GirlTest, AMobThatTouchesHerCarriesHerOffAndFailsTheLevelOnce) {
     girl->OnGameStarted();
     auto* mob = world.Get<Mob>("/World/Mob");
@@ -154,9 +170,12 @@ TEST_F(GirlTest, TheFinishRunsInOrderAndCompletesTheLevelOnce) {
     while (girl->GetAnimState() != Anim::FinishPose && world.Time() < finishAt + 10)
         world.Frame();
     ASSERT_EQ(girl->GetAnimState(), Anim::FinishPose);
-    EXPECT_LE(Vector3::Distance(girl->GetTransform().GetPosition(),
-                                world.Find("/World/End")->GetTransform().GetPosition()),
-              1.0f);
+    // She poses in the first frame she is within 1 unit of her end point, so no
+    // more than one physics step of her walk (3.5 × 0.02) inside it.
+    const float arrivedAt = Vector3::Distance(
+        girl->GetTransform().GetPosition(), world.Find("/World/End")->GetTransform().GetPosition());
+    EXPECT_LE(arrivedAt, 1.0f);
+    EXPECT_GT(arrivedAt, 1.0f - 3.5f * 0.02f - 1e-3f);
     EXPECT_TRUE(Playing("/World/Confetti"));
     EXPECT_TRUE(girl->DescribeOnMove().empty());
     EXPECT_EQ(Body().GetVelocity(), Vector3{});

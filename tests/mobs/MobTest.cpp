@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,11 +98,16 @@ TEST_F(MobTest, AStumbleRemovesMoveForTwoAndAHalfSecondsAndMoveComesBackLast) {
     EXPECT_EQ(LayerOf(mob), "IdleEnemy");
     EXPECT_EQ(Anim(mob), States::Stumble);
     EXPECT_EQ(Body(mob).GetVelocity(), Vector3{}) << "stopped before the knock";
-    world.RunFor(0.04);  // at least one physics step
-    // 300 for one 0.02 s step on a 1 kg body: about 6 units/s along the boy's
-    // facing (+z), at most 0.25 of his right axis (x) added.
+    // The knock acts in the next physics step. A force of 300 for one 0.02 s
+    // step on the shipped mob's 0.6 kg: 10 units/s along the boy's facing (+z),
+    // less a little for drag and the road's friction, with at most 0.25 of his
+    // right axis (x) added.
+    EXPECT_FLOAT_EQ(Body(mob).GetMass(), 0.6f) << "the knock-back is felt through the mass";
+    for (int i = 0; i < 3 && Body(mob).GetVelocity() == Vector3{}; ++i)
+        world.Frame();
     const Vector3 v = Body(mob).GetVelocity();
-    EXPECT_GT(v.z, 5.0f);
+    EXPECT_LE(v.z, 10.0f);
+    EXPECT_GE(v.z, 9.75f);
     EXPECT_LE(std::abs(v.x), 0.26f * v.z);
     while (mob->DescribeOnUpdate() == kStumbling)
         world.Frame();
@@ -139,6 +145,28 @@ TEST_F(MobTest, AMobThatLosesTheGroundLeavesBothListsAndIsGoneTwoSecondsLater) {
     EXPECT_TRUE(enemies->OnWonMethod.IsEmpty());
     enemies->MobWon();  // after every mob has fallen: nothing
     enemies->MobLose();
+}
+
+// The ground check is a sphere of 0.5 around a point 0.1 above the mob's feet
+// (the template's "Ground Check"), so it still touches the road's top edge
+// with the feet about 0.49 beyond it: a mob walking along the edge keeps
+// going, one a step further drops out.
+TEST_F(MobTest, TheGroundCheckReachesHalfAUnitAroundItsPoint) {
+    struct Case {
+        float beyondTheEdge;
+        bool grounded;
+    };
+    const Case cases[] = {{0.3f, true}, {0.47f, true}, {0.51f, false}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Mob* mob = mobs[i];
+        const float z = mob->GetTransform().GetPosition().z;
+        // The road's right edge is at x = 7; one mob a case.
+        mob->GetTransform().SetPosition({7 + cases[i].beyondTheEdge, 0, z});
+        mob->Activate();
+        world.Frame();
+        EXPECT_EQ(mob->DescribeOnUpdate().empty(), !cases[i].grounded)
+            << cases[i].beyondTheEdge << " beyond the edge";
+    }
 }
 
 TEST_F(MobTest, WhenTheMobsWinEveryStateRunsToTheEscapePointFaster) {
@@ -193,6 +221,20 @@ TEST_F(MobTest, WhenTheMobsLoseEveryStateStopsFacingItsTargetAndPlaysLose) {
     const Vector3 toGirl = world.Find("/World/Girl")->GetTransform().GetPosition() -
                            walking->GetTransform().GetPosition();
     EXPECT_GT(Vector3::Dot(walking->GetTransform().GetForward(), toGirl.Normalized()), 0.99f);
+}
+
+// The figure at the level's end turns at rate 3: at 60 frames a second each
+// frame covers a twentieth of the turn still left towards the girl.
+TEST_F(MobTest, TheLevelEndFigureTurnsTowardsTheGirlATwentiethOfTheWayEachFrame) {
+    world.Build(R"({"template": "templates/LevelEndMob.json", "position": [-10, 0, -40]})");
+    const Platform::Transform& figure = world.Find("/Level End Mob")->GetTransform();
+    ASSERT_NEAR(figure.GetEulerAngles().y, 0, 1e-4f) << "facing +z, the girl straight to its right";
+    float left = 90;
+    for (int frame = 1; frame <= 10; ++frame) {
+        world.Frame();
+        left *= 1 - 3 * DataWorld::kFrame;
+        EXPECT_NEAR(figure.GetEulerAngles().y, 90 - left, 0.05f) << "frame " << frame;
+    }
 }
 
 TEST_F(MobTest, TheAnimationTriggerFiresOncePerChangeOfState) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/ExpectNear.h"
@@ -23,6 +25,35 @@ using Game::Scripts::Game::Player::PlayerCollisionHandler;
 using Game::Scripts::Game::Player::PlayerStackingHandler;
 using Platform::Vector3;
 using RoadguardTest::ExpectNear;
+
+// Where a placed brick flies: from where it hung, through 20 points of the
+// quadratic curve that leaves the boy, is pulled towards a point 15 above the
+// first fifth of the way from the brick to the piece, and ends on the piece.
+std::vector<Vector3> ExpectedFlight(Vector3 brick, Vector3 boy, Vector3 piece) {
+    const Vector3 pull = brick + (piece - brick) * 0.2f + Vector3{0, 15, 0};
+    std::vector<Vector3> points{brick};
+    for (int i = 1; i <= 20; ++i) {
+        const float t = static_cast<float>(i) / 20;
+        points.push_back(boy * ((1 - t) * (1 - t)) + pull * (2 * (1 - t) * t) + piece * (t * t));
+    }
+    return points;
+}
+
+// The point `fraction` of the way along straight segments through `points`,
+// measured by length: the flight's linear ease keeps an even speed.
+Vector3 AlongFlight(const std::vector<Vector3>& points, float fraction) {
+    float length = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        length += Vector3::Distance(points[i - 1], points[i]);
+    float left = fraction * length;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const float d = Vector3::Distance(points[i - 1], points[i]);
+        if (left <= d)
+            return Vector3::Lerp(points[i - 1], points[i], d > 0 ? left / d : 1);
+        left -= d;
+    }
+    return points.back();
+}
 
 class BrickStackTest : public PlayerSceneFixture {
 protected:
@@ -98,6 +129,9 @@ TEST_F(BrickStackTest, PlacingFliesTheTopBrickOntoThePieceWhichThenGrows) {
         Stack().OnCollect(Brick(i));
     RunFor(0.4);
     Platform::GameObject& top = Brick(2);
+    const std::vector<Vector3> flight =
+        ExpectedFlight(top.GetTransform().GetPosition(), Boy().GetTransform().GetPosition(),
+                       Piece(0).GetTransform().GetPosition());
     Stack().OnPlace(Piece(0).GetTransform());
     EXPECT_EQ(top.GetTransform().GetParent(), nullptr) << "last in, first out";
     EXPECT_EQ(Stack().GetCount(), 2u);
@@ -105,6 +139,9 @@ TEST_F(BrickStackTest, PlacingFliesTheTopBrickOntoThePieceWhichThenGrows) {
     while (!Piece(0).IsActiveSelf() && frames < 60) {
         Frame();
         ++frames;
+        const float along = std::min(1.0f, static_cast<float>(frames) * kFrame / 0.3f);
+        SCOPED_TRACE("frame " + std::to_string(frames) + " of the flight");
+        ExpectNear(top.GetTransform().GetPosition(), AlongFlight(flight, along), 1e-3f);
     }
     EXPECT_NEAR(frames * kFrame, 0.3, 2 * kFrame) << "a 0.3 s flight";
     EXPECT_FALSE(top.IsActiveSelf()) << "hidden in the step the piece shows";

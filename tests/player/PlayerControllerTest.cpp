@@ -82,10 +82,18 @@ TEST_F(PlayerControllerTest, FinishWalksToTheSpotBesideTheRoadsEnd) {
     PlayLevel();
     Platform::Transform& last = InLevel("Last Point")->GetTransform();
     last.SetPosition({0, 0, 40});
+    const double t0 = Time();
     Boy().OnFinish();
     EXPECT_EQ(Animation().GetAnimationState(), States::Win);
+    // The walk to the spot takes 0.5 s; the body gets there in the first physics
+    // step after the tween's last frame, which runs at most a step and a frame later.
+    const Vector3 spot{5, 0.1f, 38};
+    while (Vector3::Distance(Boy().GetTransform().GetPosition(), spot) > 1e-3f && Time() < t0 + 2)
+        Frame();
+    EXPECT_GE(Time() - t0, 0.5 - 1e-6);
+    EXPECT_LE(Time() - t0, 0.5 + 0.02 + kFrame + 1e-6);
     RunFor(1.2);
-    ExpectNear(Boy().GetTransform().GetPosition(), {5, 0.1f, 38}, 0.15f);
+    ExpectNear(Boy().GetTransform().GetPosition(), spot, 0.15f);
     const Vector3 end = InLevel("End Position")->GetTransform().GetPosition();
     const Vector3 toEnd = (end - Boy().GetTransform().GetPosition()).Normalized();
     const Vector3 facing = Boy().GetTransform().GetForward();

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ExpectNear.h"
+#include "platform/math/Mathf.h"
 #include "player/PlayerMovementHandler.h"
 #include "player/PlayerSceneFixture.h"
 
@@ -97,7 +100,19 @@ TEST_F(PlayerMovementTest, ChasesTheTargetTurnsTowardsItAndWalks) {
     EXPECT_NEAR(Animator().GetFloat(Platform::Animator::StringToHash("Speed")), 0, 1e-4f)
         << "standing";
 
+    // A target to his right: he turns at rate 6, so at 60 frames a second each
+    // frame covers a tenth of the turn still left (he walks straight at the
+    // target, so the bearing he turns to stays put).
     Target().SetPosition({p.x + 4, 0, p.z + 10});
+    const auto heading = [](Vector3 d) { return Platform::Mathf::Rad2Deg * std::atan2(d.x, d.z); };
+    const float bearing = heading(Target().GetPosition() - Boy().GetTransform().GetPosition());
+    float left = bearing - heading(Boy().GetTransform().GetForward());
+    for (int frame = 1; frame <= 10; ++frame) {
+        Frame();
+        left *= 1 - 6 * kFrame;
+        EXPECT_NEAR(heading(Boy().GetTransform().GetForward()), bearing - left, 0.1f)
+            << "frame " << frame;
+    }
     RunFor(3);
     EXPECT_NEAR(Boy().GetTransform().GetEulerAngles().y, 90, 2) << "turned to face +x";
     EXPECT_NEAR(Boy().GetTransform().GetPosition().x, p.x + 4, 0.1f);
