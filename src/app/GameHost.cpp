@@ -85,6 +85,9 @@ bool GameHost::Setup() {
     if (const auto* input = runtime_->GetService<Platform::PointerInput>())
         replaysFrames_ = input->GetPendingFrameCount() > 0;
 
+    // A win whose advance never came (closed on the win panel) moves on first; --level,
+    // applied after it, still has the last word.
+    (void)SaveLoadManager::CompleteRecordedWin();
     if (!ApplyLevelOptions())
         return false;
     std::unordered_map<std::string, std::string> variants;

@@ -83,6 +83,8 @@ void GameManager::OnLevelCompleted() {
     // The score is the level just played: the saved index advances only at the reload.
     if (Platform::Analytics* analytics = GetAnalytics())
         analytics->GameFinished(true, static_cast<float>(SaveLoadManager::GetLevel()));
+    // After the report: a run stopped in between never moves on past an unreported win.
+    SaveLoadManager::RecordWin();
     IsRunning = false;
     CanStart = false;
     if (UIManager* ui = UIManager::Get())

@@ -56,10 +56,37 @@ int SaveLoadManager::GetLevel() {
 void SaveLoadManager::IncreaseLevel() {
     const int level = GetLevel();
     Write(KEY_LEVEL, level < MaxLevel ? level + 1 : MaxLevel);
+    // Two commits: a stop between them leaves a note for a level no longer saved,
+    // which CompleteRecordedWin clears without moving on again.
+    if (Read(KEY_WON, NoWin) != NoWin)
+        Write(KEY_WON, NoWin);
 }
 
 void SaveLoadManager::SetLevel(int level) {
     Write(KEY_LEVEL, level);
+    if (Read(KEY_WON, NoWin) != NoWin)
+        Write(KEY_WON, NoWin);
+}
+
+void SaveLoadManager::RecordWin() {
+    Write(KEY_WON, GetLevel());
+}
+
+bool SaveLoadManager::CompleteRecordedWin() {
+    const int won = Read(KEY_WON, NoWin);
+    if (won == NoWin)
+        return false;
+    const int level = GetLevel();
+    if (won != level) {
+        Write(KEY_WON, NoWin);
+        return false;
+    }
+    Platform::Log::Debug(
+        "level index {} was won but the game closed before moving on; the saved "
+        "level advances now",
+        level);
+    IncreaseLevel();
+    return true;
 }
 
 bool SaveLoadManager::HasVibration() {

@@ -8,6 +8,12 @@
 //   "levels"       zero-based index of the level to play; +1 per won level   (absent: 0)
 //   "vibrator"     1 = haptics on, anything else = off                       (absent: 1)
 //   "priozes_<id>" 1 = the prize at position id of the prize rules was taken (absent: 0)
+//   "won"          the level index just won whose advance has not been made yet  (absent: -1)
+//
+// The saved level advances when the player moves on from the win panel (the
+// prize meter reads the index of the level just won until then); the win
+// itself is written when it happens, so a game closed on the win panel moves
+// on at its next start instead of asking for the level again.
 
 #include <string>
 #include <string_view>
@@ -25,6 +31,9 @@ public:
     static constexpr std::string_view KEY_VIBRATION = "vibrator";
     // The spelling is the save format's; changing it would forget every taken prize.
     static constexpr std::string_view KEY_PRIZES = "priozes_";
+    static constexpr std::string_view KEY_WON = "won";
+    // Under KEY_WON: no win waits for its advance.
+    static constexpr int NoWin = -1;
 
     static void Reflect(Platform::TypeBuilder<SaveLoadManager>& t);
 
@@ -35,10 +44,18 @@ public:
     // The saved index within [0, MaxLevel]; a damaged value outside it reads
     // as the nearest end (logged once), and the file keeps what it holds.
     [[nodiscard]] static int GetLevel();
-    // One level further, but never past MaxLevel.
+    // One level further, but never past MaxLevel; a recorded win is then settled.
     static void IncreaseLevel();
-    // Writes the saved level index directly (the command line's --level N).
+    // Writes the saved level index directly (the command line's --level N) and
+    // forgets a recorded win, which was for another level.
     static void SetLevel(int level);
+    // Notes that the saved level has just been won; IncreaseLevel moves on from it.
+    static void RecordWin();
+    // At the game's start: a win recorded for the saved level whose advance never
+    // came (the game closed on the win panel) gets it now. True when it advanced.
+    // A win recorded for another level (the advance was made, the note not yet
+    // cleared) is only cleared, so the level never moves twice for one win.
+    static bool CompleteRecordedWin();
 
     [[nodiscard]] static bool HasVibration();
     // Stores the switch, then redraws the UI's haptics icons.

@@ -55,16 +55,16 @@ TEST_F(AutoplayTest, TheBotWinsTheFirstLevelAndTheNextRunPlaysTheSecond) {
     EXPECT_EQ(j["analytics"].back(), Finished(true, 0));
     EXPECT_LT(j["gameTime"].get<double>(), 100.0) << "the run ends with the level";
 
-    // The bot went on to tap NEXT only if the run had gone on; the next run
-    // plays the level after the won one once NEXT was tapped.
+    // The run ended on the win panel, before NEXT: the win was kept all the same,
+    // so the next run starts at the level after it, and its own NEXT moves on again.
     const ProgramResult next =
         Run("--autoplay --levels 2 --max-seconds 240 --report " + report_.string());
     ASSERT_EQ(next.exitCode, 0) << next.output;
     const Json k = ReadJson(report_);
     ASSERT_EQ(k["levels"].size(), 2u) << k.dump();
-    EXPECT_EQ(k["levels"][0]["index"], 0) << "the first run never tapped NEXT";
+    EXPECT_EQ(k["levels"][0]["index"], 1) << "the start completed the first run's win";
     EXPECT_EQ(k["levels"][0]["outcome"], "won");
-    EXPECT_EQ(k["levels"][1]["index"], 1) << "NEXT advanced the saved level";
+    EXPECT_EQ(k["levels"][1]["index"], 2) << "NEXT advanced the saved level";
     EXPECT_EQ(k["sceneLoads"], 2);
 }
 

@@ -202,6 +202,36 @@ TEST_F(GameFlowTest, NextRunOnTheSameSaveStartsTheNextLayout) {
     fs::remove_all(dir);
 }
 
+TEST_F(GameFlowTest, AGameClosedOnTheWinPanelStartsAtTheNextLevel) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("roadguard-closed-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    savePath = dir / "save.db";
+    presetSave = {{"levels", 4}};
+    Load();
+    presetSave.clear();
+    StartLevel();
+    RunFor(3);
+    GameManager::OnLevelCompleted();
+    RunFor(6);
+    ASSERT_TRUE(IsShown("Canvas/Success/Next Level Button"));
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 4) << "the prize meter read the level just won";
+    TearDown();  // closed on the win panel, NEXT never tapped
+
+    Load();
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 5);
+    EXPECT_EQ(LevelName(), "Level 6");
+    EXPECT_EQ(Get<Platform::Text>("Canvas/Main Menu/Level Label")->GetText(), "LEVEL 6");
+    StartLevel();
+    RunFor(3);
+    GameManager::OnLevelFailed();  // a lost level leaves nothing to complete
+    TearDown();
+    Load();
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 5);
+    runtime_.reset();
+    fs::remove_all(dir);
+}
+
 TEST_F(GameFlowTest, LostLevelReportsItAndTheRetryKeepsIt) {
     presetSave = {{"levels", 16}};
     Load();

@@ -18,6 +18,7 @@
 #include "core/GameManager.h"
 #include "app/Registration.h"
 #include "core/LevelHandler.h"
+#include "core/SaveLoadManager.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/Json.h"
@@ -87,6 +88,7 @@ protected:
                                   : &Platform::InstallSaveStore(rt, savePath);
         for (const auto& [key, value] : presetSave)
             store_->SetInt(key, value);
+        (void)SaveLoadManager::CompleteRecordedWin();  // as the app's start does
         analytics_ = &Platform::InstallAnalytics(rt, std::unique_ptr<Platform::AnalyticsSink>());
         haptics_ = &Platform::InstallHaptics(rt, std::move(device));
         input_ = &Platform::InstallInput(rt);

@@ -43,9 +43,9 @@ TEST_F(SaveLoadManagerTest, LevelStaysInRangeAtTheEndsOfTheSavesIntegers) {
     struct Case {
         int saved, read, afterWin;
     };
-    for (const Case c : {Case{-2, 0, 1}, Case{-2147483647 - 1, 0, 1},
-                         Case{2147483646, 2147483646, 2147483646},
-                         Case{2147483647, 2147483646, 2147483646}}) {
+    for (const Case c :
+         {Case{-2, 0, 1}, Case{-2147483647 - 1, 0, 1}, Case{2147483646, 2147483646, 2147483646},
+          Case{2147483647, 2147483646, 2147483646}}) {
         SCOPED_TRACE(c.saved);
         store_->SetInt("levels", c.saved);
         EXPECT_EQ(SaveLoadManager::GetLevel(), c.read);
@@ -53,6 +53,45 @@ TEST_F(SaveLoadManagerTest, LevelStaysInRangeAtTheEndsOfTheSavesIntegers) {
         SaveLoadManager::IncreaseLevel();
         EXPECT_EQ(Raw("levels"), c.afterWin);
     }
+}
+
+TEST_F(SaveLoadManagerTest, ARecordedWinAdvancesOnceAtTheNextStartUnlessItsAdvanceCame) {
+    struct Case {
+        const char* what;
+        int won, level;  // as the save holds them at the start
+        int startsAt;
+        bool advanced;
+    };
+    for (const Case c : {
+             Case{"no win recorded", SaveLoadManager::NoWin, 5, 5, false},
+             Case{"closed on the win panel", 5, 5, 6, true},
+             Case{"stopped between the advance and its note", 4, 5, 5, false},
+             Case{"a note from some other save", 9, 5, 5, false},
+             Case{"won at the last level", SaveLoadManager::MaxLevel, SaveLoadManager::MaxLevel,
+                  SaveLoadManager::MaxLevel, true},
+         }) {
+        SCOPED_TRACE(c.what);
+        store_->SetInt("levels", c.level);
+        store_->SetInt("won", c.won);
+        EXPECT_EQ(SaveLoadManager::CompleteRecordedWin(), c.advanced);
+        EXPECT_EQ(SaveLoadManager::GetLevel(), c.startsAt);
+        EXPECT_EQ(Raw("won"), SaveLoadManager::NoWin) << "the note is settled";
+        EXPECT_FALSE(SaveLoadManager::CompleteRecordedWin()) << "a second start moves nothing";
+        EXPECT_EQ(SaveLoadManager::GetLevel(), c.startsAt);
+    }
+}
+
+TEST_F(SaveLoadManagerTest, AWinIsNotedForTheSavedLevelAndSettledByItsAdvance) {
+    store_->SetInt("levels", 3);
+    SaveLoadManager::RecordWin();
+    EXPECT_EQ(Raw("won"), 3);
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 3) << "the level itself moves only at the advance";
+    SaveLoadManager::IncreaseLevel();
+    EXPECT_EQ(Raw("levels"), 4);
+    EXPECT_EQ(Raw("won"), SaveLoadManager::NoWin);
+    SaveLoadManager::RecordWin();
+    SaveLoadManager::SetLevel(0);  // --level: the note was for another level
+    EXPECT_EQ(Raw("won"), SaveLoadManager::NoWin);
 }
 
 TEST_F(SaveLoadManagerTest, VibrationToggleAlwaysLeavesZeroOrOne) {

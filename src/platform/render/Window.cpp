@@ -1,12 +1,16 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/render/GlApi.h"
 #include "platform/log/Log.h"
@@ -22,8 +26,13 @@ struct Window::Impl {
     bool shown = true;
     bool minimised = false;
     bool focused = true;
+    // The pointer follows the first finger down; it is released when the last finger
+    // lifts, so a second finger still resting on the screen keeps the hold going.
     SDL_FingerID finger = 0;
-    bool fingerDown = false;
+    bool fingerDown = false;            // a press from a finger is in progress
+    bool fingerLifted = false;          // ... and its first finger has lifted, others remain
+    float liftedX = 0, liftedY = 0;     // where the first finger lifted
+    std::vector<SDL_FingerID> fingers;  // every finger on the screen
     int drawableW = 0, drawableH = 0;
     float maxAspect = 0;
     WindowViewport viewport;
@@ -39,7 +48,16 @@ struct Window::Impl {
     }
 
     void UpdateSize() {
+#ifdef __EMSCRIPTEN__
+        // The canvas's own buffer: SDL works out the drawable from the page's size
+        // rounded to whole CSS pixels, which can fall a column or two short of the
+        // buffer it sets (a strip of undrawn pixels at the right edge).
+        if (emscripten_get_canvas_element_size("#canvas", &drawableW, &drawableH) !=
+            EMSCRIPTEN_RESULT_SUCCESS)
+            SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+#else
         SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+#endif
         viewport = FitViewport(drawableW, drawableH, maxAspect);
         if (viewport.width > 0 && viewport.height > 0)
             Screen::SetSize(viewport.width, viewport.height);
@@ -141,23 +159,35 @@ void Window::Impl::Handle(const SDL_Event& e) {
             }
             break;
         case SDL_FINGERDOWN:
+            if (std::find(fingers.begin(), fingers.end(), e.tfinger.fingerId) == fingers.end())
+                fingers.push_back(e.tfinger.fingerId);
             if (!fingerDown) {
                 fingerDown = true;
+                fingerLifted = false;
                 finger = e.tfinger.fingerId;
                 Finger(WindowPointer::Down, e.tfinger);
             }
             break;
         case SDL_FINGERMOTION:
-            if (fingerDown && e.tfinger.fingerId == finger) {
+            if (fingerDown && !fingerLifted && e.tfinger.fingerId == finger) {
                 Finger(WindowPointer::Move, e.tfinger);
             }
             break;
-        case SDL_FINGERUP:
-            if (fingerDown && e.tfinger.fingerId == finger) {
+        case SDL_FINGERUP: {
+            std::erase(fingers, e.tfinger.fingerId);
+            if (!fingerDown)
+                break;
+            if (e.tfinger.fingerId == finger && !fingerLifted) {
+                fingerLifted = true;
+                FingerToPixels(e.tfinger.x, e.tfinger.y, liftedX, liftedY);
+            }
+            if (fingerLifted && fingers.empty()) {
                 fingerDown = false;
-                Finger(WindowPointer::Up, e.tfinger);
+                fingerLifted = false;
+                Pointer(WindowPointer::Up, liftedX, liftedY);
             }
             break;
+        }
         default:
             break;
     }

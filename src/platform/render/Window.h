@@ -10,7 +10,8 @@
 // is the viewport's size in pixels and follows resizes.
 //
 // PumpEvents turns SDL's events into the app's callbacks: pointer presses,
-// moves and releases from the mouse's left button and from the first finger,
+// moves and releases from the mouse's left button and from the first finger (released
+// when the last finger lifts, so a second finger left resting keeps the hold),
 // in pixels from the top-left of the viewport (so a press left of it has a
 // negative x); visibility changes (minimised or focus lost: hidden; restored
 // or focused: shown); and closing, which makes PumpEvents return false. With

@@ -94,6 +94,7 @@ TEST_F(WindowTest, MouseLeftButtonAndFirstFingerDriveThePointer) {
     PushFinger(SDL_FINGERMOTION, 8, 0.8f, 0.8f);
     PushFinger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
     PushFinger(SDL_FINGERUP, 7, 0.5f, 0.75f);
+    PushFinger(SDL_FINGERUP, 8, 0.1f, 0.1f);
     ASSERT_TRUE(window->PumpEvents());
     const float w = static_cast<float>(window->GetDrawableWidth());
     const float h = static_cast<float>(window->GetDrawableHeight());
@@ -101,6 +102,35 @@ TEST_F(WindowTest, MouseLeftButtonAndFirstFingerDriveThePointer) {
         {WindowPointer::Down, 100 * sx, 200 * sx}, {WindowPointer::Move, 110 * sx, 220 * sx},
         {WindowPointer::Up, 120 * sx, 230 * sx},   {WindowPointer::Down, 0.5f * w, 0.25f * h},
         {WindowPointer::Move, 0.5f * w, 0.5f * h}, {WindowPointer::Up, 0.5f * w, 0.75f * h}};
+    ASSERT_EQ(pointer.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(pointer[i].type, expected[i].type) << i;
+        EXPECT_FLOAT_EQ(pointer[i].x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(pointer[i].y, expected[i].y) << i;
+    }
+}
+
+TEST_F(WindowTest, TheFirstFingerLiftingReleasesOnlyOnceNoOtherFingerStaysDown) {
+    const float w = static_cast<float>(window->GetDrawableWidth());
+    const float h = static_cast<float>(window->GetDrawableHeight());
+    PushFinger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
+    PushFinger(SDL_FINGERDOWN, 2, 0.1f, 0.1f);
+    PushFinger(SDL_FINGERUP, 1, 0.6f, 0.5f);  // the first lifts; the second rests
+    ASSERT_TRUE(window->PumpEvents());
+    ASSERT_EQ(pointer.size(), 1u) << "still held while a finger touches";
+    PushFinger(SDL_FINGERMOTION, 2, 0.2f, 0.2f);  // the second finger never steers
+    PushFinger(SDL_FINGERDOWN, 3, 0.9f, 0.9f);    // nor does a third
+    PushFinger(SDL_FINGERUP, 2, 0.2f, 0.2f);
+    ASSERT_TRUE(window->PumpEvents());
+    ASSERT_EQ(pointer.size(), 1u);
+    PushFinger(SDL_FINGERUP, 3, 0.9f, 0.9f);    // the last finger lifts: the release
+    PushFinger(SDL_FINGERDOWN, 4, 0.3f, 0.3f);  // and a new touch presses again
+    PushFinger(SDL_FINGERUP, 4, 0.3f, 0.4f);
+    ASSERT_TRUE(window->PumpEvents());
+    const std::vector<PointerCall> expected = {{WindowPointer::Down, 0.5f * w, 0.5f * h},
+                                               {WindowPointer::Up, 0.6f * w, 0.5f * h},
+                                               {WindowPointer::Down, 0.3f * w, 0.3f * h},
+                                               {WindowPointer::Up, 0.3f * w, 0.4f * h}};
     ASSERT_EQ(pointer.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(pointer[i].type, expected[i].type) << i;
