@@ -16,7 +16,7 @@ set(ROADGUARD_GAME_FOLDERS core player input mobs girl finale ui services compon
 set(ROADGUARD_GAME_CALLS
   core>ui        # GameManager fades the panels; LevelHandler reads the UI's level label
   ui>core        # the play and next buttons start and reload the level
-  services>core  # the haptics hook reads the saved switch
+  services>core  # the haptics hook reads the saved switch; the feedback hub is a Singleton
   core>player    # the intro walks the boy in and starts him (PlayerController::OnGameStarted)
   core>input     # LevelHandler initialises the touch handler; the intro's end enables it
   core>finale    # the intro's end starts the follow camera (CameraController::OnGameStarted)
@@ -38,6 +38,11 @@ set(ROADGUARD_GAME_CALLS
   player>girl    # the steering target stays ahead of the girl; the boy's fall makes her cry
   player>mobs    # the boy's loss makes the mobs win (EnemyManager::MobWon)
   components>core  # PoolManager is a Singleton
+  player>services  # the push, the pickups and the bricks play their feedback (FeedbackHub)
+  mobs>services    # a knocked-over mob's "+1", a fallen mob's splash
+  girl>services    # the girl's capture plays its feedback
+  finale>services  # the camera adds the hub's shake; the boss, walls, score and confetti play theirs
+  ui>services      # the buttons' taps, the win and the loss; the haptics toggle reaches Vibrator
 )
 
 set(ROADGUARD_LAYER_platform platform)

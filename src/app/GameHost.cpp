@@ -20,6 +20,7 @@
 #include "platform/scene/Random.h"
 #include "platform/scene/Screen.h"
 #include "platform/device/Analytics.h"
+#include "platform/device/Haptics.h"
 #include "platform/input/PointerInput.h"
 #include "platform/render/Window.h"
 #include "services/AnalyticsHandler.h"
@@ -264,8 +265,10 @@ int GameHost::Finish() {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
         const Platform::Clock& clock = runtime_->GetClock();
-        if (!WriteJsonFile(options_.reportFile, report_.ToJson(clock.frameCount, clock.time, wall,
-                                                               runtime_->GetSceneLoadCount()))) {
+        const Platform::Json report =
+            report_.ToJson(clock.frameCount, clock.time, wall, runtime_->GetSceneLoadCount(),
+                           runtime_->GetService<Platform::Haptics>());
+        if (!WriteJsonFile(options_.reportFile, report)) {
             failed_ = true;
         }
     }

@@ -72,7 +72,12 @@ bool InstallPlatformServices(GameHost& host) {
         o.savePath.empty() ? Platform::DefaultSavePath() : std::filesystem::path(o.savePath);
     Platform::InstallSaveStore(runtime, save);
     Platform::InstallAnalytics(runtime, Platform::AnalyticsPathBeside(save));
-    Platform::InstallHaptics(runtime);
+    // A headless run stands in for a phone: its pulses are counted for the report
+    // and go nowhere, instead of rumbling whatever this machine has plugged in.
+    if (o.headless)
+        Platform::InstallHaptics(runtime, Platform::MakeSilentHapticDevice());
+    else
+        Platform::InstallHaptics(runtime);
 
     // Input first: the UI looks at the frame's pointer events after they are read.
     Platform::PointerInput& input = Platform::InstallInput(runtime);

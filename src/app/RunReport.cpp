@@ -9,6 +9,7 @@
 #endif
 
 #include "platform/device/AnalyticsJson.h"
+#include "platform/device/Haptics.h"
 
 namespace App {
 
@@ -52,8 +53,8 @@ void RunReport::OnAnalytics(const Platform::AnalyticsEvent& event, double gameTi
     }
 }
 
-Platform::Json RunReport::ToJson(long frames, double gameTime, double wallTime,
-                                 int sceneLoads) const {
+Platform::Json RunReport::ToJson(long frames, double gameTime, double wallTime, int sceneLoads,
+                                 const Platform::Haptics* haptics) const {
     using Platform::Json;
     Json levels = Json::array();
     for (const LevelRecord& l : levels_) {
@@ -66,6 +67,12 @@ Platform::Json RunReport::ToJson(long frames, double gameTime, double wallTime,
     Json analytics = Json::array();
     for (const Platform::AnalyticsEvent& e : analytics_)
         analytics.push_back(Platform::ToJson(e));
+    Json pulses = Json::object();
+    for (int k = 0; k < Platform::kPlayableHapticKinds; ++k) {
+        const auto kind = static_cast<Platform::HapticKind>(k);
+        pulses[std::string(Platform::GetHapticKindName(kind))] =
+            haptics ? haptics->GetPlayedCount(kind) : 0;
+    }
     Json stats = Json::object();
     if (frameWallTimes_.GetCount() > 0) {
         stats = {{"meanMs", 1000.0 * frameWallTimes_.GetMean()},
@@ -75,7 +82,7 @@ Platform::Json RunReport::ToJson(long frames, double gameTime, double wallTime,
     }
     return {{"frames", frames},         {"gameTime", gameTime}, {"wallTime", wallTime},
             {"sceneLoads", sceneLoads}, {"levels", levels},     {"analytics", analytics},
-            {"frameStats", stats}};
+            {"haptics", pulses},        {"frameStats", stats}};
 }
 
 }  // namespace App

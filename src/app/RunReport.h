@@ -1,8 +1,8 @@
 #pragma once
 // RunReport: what --report writes at the end of a run: frame count, game and
 // wall time, scene loads, each level's outcome and duration, the analytics
-// events sent, and frame-time statistics (wall clock, milliseconds). What it
-// keeps per frame does not grow with the run's length.
+// events sent, the haptic pulses played by kind, and frame-time statistics (wall clock,
+// milliseconds). What it keeps per frame does not grow with the run's length.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +11,10 @@
 #include "app/FrameTimes.h"
 #include "platform/data/Json.h"
 #include "platform/device/Analytics.h"
+
+namespace Platform {
+class Haptics;
+}
 
 namespace App {
 
@@ -33,8 +37,11 @@ public:
     [[nodiscard]] const std::vector<LevelRecord>& GetLevels() const { return levels_; }
     [[nodiscard]] int CountEndedLevels() const;
 
+    // `haptics`: the run's haptics service, whose played pulses are counted by
+    // kind; none gives every kind a count of 0.
     [[nodiscard]] Platform::Json ToJson(long frames, double gameTime, double wallTime,
-                                        int sceneLoads) const;
+                                        int sceneLoads,
+                                        const Platform::Haptics* haptics = nullptr) const;
 
 private:
     FrameTimes frameWallTimes_;

@@ -20,6 +20,7 @@
 #include "app/WindowLoop.h"
 #include "core/GameManager.h"
 #include "platform/data/Snapshot.h"
+#include "platform/device/Haptics.h"
 #include "platform/log/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -108,7 +109,8 @@ EMSCRIPTEN_KEEPALIVE const char* roadguard_report() {
     const Platform::Clock& clock = run->host->GetRuntime().GetClock();
     run->text = run->host->GetReport()
                     .ToJson(clock.frameCount, clock.time, emscripten_get_now() / 1000.0,
-                            run->host->GetRuntime().GetSceneLoadCount())
+                            run->host->GetRuntime().GetSceneLoadCount(),
+                            run->host->GetRuntime().GetService<Platform::Haptics>())
                     .dump();
     return run->text.c_str();
 }

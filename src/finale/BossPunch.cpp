@@ -7,6 +7,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/scene/MissingReference.h"
 #include "platform/log/Log.h"
+#include "services/FeedbackHub.h"
 
 using Platform::CheckPresent;
 
@@ -56,5 +57,6 @@ void BossPunch::Punch(int index) {
         Platform::Log::Error("the boss punch has no punch events; the boss is not punched");
         return;
     }
+    FeedbackHub::Play(FeedbackMoment::BossPunch, GetTransform().GetPosition());
     punches[static_cast<std::size_t>(index)].Invoke();
 }

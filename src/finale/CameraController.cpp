@@ -7,6 +7,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/scene/Runtime.h"
 #include "platform/visual/Camera.h"
+#include "services/FeedbackHub.h"
 #include "toolkit/TransformExtentions.h"
 #include "toolkit/VectorExtentions.h"
 
@@ -40,6 +41,10 @@ void CameraController::Reflect(Platform::TypeBuilder<CameraController>& t) {
         .Field("lookSpeed", &CameraController::lookSpeed, Platform::AtLeast(0))
         .Field("_target", &CameraController::_target)
         .Field("canFollow", &CameraController::canFollow)
+        .Field("catchOffset", &CameraController::catchOffset)
+        .Field("catchLookY", &CameraController::catchLookY)
+        .Field("catchSpeed", &CameraController::catchSpeed, Platform::Between(0, 1))
+        .Field("_watchingCatch", &CameraController::_watchingCatch)
         .Operation("SetActive", &CameraController::SetActive)
         .Operation("OnGameStarted", &CameraController::OnGameStarted)
         .Operation("SetOffsetForBoss", &CameraController::SetOffsetForBoss)
@@ -55,8 +60,14 @@ void CameraController::Start() {
 }
 
 void CameraController::LateUpdate() {
-    if (cam && _target && canFollow && Game::Scripts::Core::GameManager::CanStart)
+    if (_watchingCatch) {
+        if (cam && _target)
+            FollowCatch();
+    } else if (cam && _target && canFollow && Game::Scripts::Core::GameManager::CanStart) {
         Follow();
+    }
+    if (Platform::Camera* camera = cam.Get())
+        camera->SetViewOffset(FeedbackHub::GetShakeOffset());
 }
 
 void CameraController::SetTarget(Platform::Transform* t) {
@@ -88,6 +99,23 @@ void CameraController::OnLevelEnd() {
 
 void CameraController::OnLose() {
     offset.z = -25;
+}
+
+void CameraController::WatchCatch(Platform::Transform* girl) {
+    if (!girl)
+        return;
+    _target = girl;
+    _watchingCatch = true;
+}
+
+void CameraController::FollowCatch() {
+    using Velmo::Extentions::Transforms::TransformExtentions;
+    const Vector3 p = _target->GetPosition();
+    Platform::Transform& self = GetTransform();
+    const Vector3 c = self.GetPosition();
+    const Vector3 next = c + (p + catchOffset - c) * Platform::Mathf::Clamp01(catchSpeed);
+    TransformExtentions::SlowLookAt(self, p + Vector3{0, catchLookY, 0}, lookSpeed);
+    self.SetPosition(next);
 }
 
 void CameraController::Follow() {

@@ -8,6 +8,13 @@
 // towards a point lookOffset ahead of the target and lookOffsetY above it.
 // Both the place and the look point are forced onto the road's centre line
 // (world x = 0). The game's phases change the target and the offsets.
+//
+// After the girl is caught the camera watches her being carried off: it eases
+// to catchOffset from her (world axes, so her turning does not swing it) and
+// looks at her, off the centre line if need be, although the level has ended.
+// Last, every frame it hands the feedback hub's shake to the camera as a view
+// offset: drawn only, so it never moves the camera's pose, the finger's ground
+// point or the follow.
 
 #include "core/Singleton.h"
 #include "platform/math/Vector3.h"
@@ -35,12 +42,16 @@ public:
     void OnLevelEnd();
     // Pulls back: offset z -25.
     void OnLose();
+    // The lost level's view: from now on the camera watches `girl` closely.
+    void WatchCatch(Platform::Transform* girl);
+    [[nodiscard]] bool IsWatchingCatch() const { return _watchingCatch; }
 
     [[nodiscard]] Platform::Vector3 GetOffset() const { return offset; }
     [[nodiscard]] Platform::Transform* GetTarget() const;
 
 private:
     void Follow();
+    void FollowCatch();
 
     Platform::Ref<Platform::Camera> cam;
     Platform::Vector3 offset{0, 10, -12};
@@ -50,4 +61,8 @@ private:
     float lookSpeed = 5;
     Platform::Ref<Platform::Transform> _target;
     bool canFollow = false;
+    Platform::Vector3 catchOffset{0, 6.5f, -8.5f};
+    float catchLookY = 0.8f;  // her middle, not her feet
+    float catchSpeed = 0.12f;
+    bool _watchingCatch = false;
 };

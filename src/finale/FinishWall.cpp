@@ -4,6 +4,7 @@
 #include "platform/scene/MissingReference.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/WorldText.h"
+#include "services/FeedbackHub.h"
 
 using Platform::CheckPresent;
 
@@ -16,6 +17,7 @@ void FinishWall::Reflect(Platform::TypeBuilder<FinishWall>& t) {
 }
 
 void FinishWall::Break() {
+    FeedbackHub::Play(FeedbackMoment::WallBreak, GetTransform().GetPosition());
     if (auto* text = CheckPresent(multiplierText.Get(), "a wall's multiplierText"))
         text->GetGameObject().SetActive(false);
     if (Platform::GameObject* intact = CheckPresent(wall.Get(), "a wall's intact mesh (wall)"))

@@ -3,6 +3,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/scene/MissingReference.h"
 #include "platform/visual/ParticleSystem.h"
+#include "services/FeedbackHub.h"
 
 void ParticleManager::Reflect(Platform::TypeBuilder<ParticleManager>& t) {
     t.Field("particles", &ParticleManager::particles)
@@ -21,6 +22,8 @@ void ParticleManager::TriggerParticles() {
 
 void ParticleManager::PlayFinalConfetti() {
     if (Platform::ParticleSystem* p =
-            Platform::CheckPresent(finalConfetti.Get(), "the final confetti (finalConfetti)"))
+            Platform::CheckPresent(finalConfetti.Get(), "the final confetti (finalConfetti)")) {
         p->Play();
+        FeedbackHub::Play(FeedbackMoment::Confetti, p->GetTransform().GetPosition());
+    }
 }

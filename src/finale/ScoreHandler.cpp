@@ -5,6 +5,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/scene/MissingReference.h"
 #include "platform/ui/Text.h"
+#include "services/FeedbackHub.h"
 
 void ScoreHandler::Reflect(Platform::TypeBuilder<ScoreHandler>& t) {
     t.Field("scoreText", &ScoreHandler::scoreText)
@@ -34,6 +35,7 @@ void ScoreHandler::Update() {
         return;
     ++_writtenScore;
     WriteScore();
+    FeedbackHub::Play(FeedbackMoment::ScoreTick);
 }
 
 void ScoreHandler::OnScoreIncrease() {

@@ -17,6 +17,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/visual/Camera.h"
 #include "player/PlayerController.h"
+#include "services/FeedbackHub.h"
 #include "toolkit/DelayedAction.h"
 #include "toolkit/TransformExtentions.h"
 #include "toolkit/VectorExtentions.h"
@@ -108,6 +109,11 @@ void GirlBehaviour::OnCollisionEnter(const Platform::Collision& collision) {
     if (auto* collider = GetComponent<Platform::Collider>())
         collider->SetEnabled(false);
     GameManager::OnLevelFailed();
+    // After the loss, so its slow motion never touches play; the camera turns
+    // to show her caught.
+    if (CameraController* camera = CameraController::Get())
+        camera->WatchCatch(&GetTransform());
+    FeedbackHub::Play(FeedbackMoment::GirlCaught, GetTransform().GetPosition());
 }
 
 void GirlBehaviour::OnLose() {

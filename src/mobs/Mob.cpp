@@ -1,5 +1,7 @@
 #include "mobs/Mob.h"
 
+#include <cmath>
+
 #include "core/Configs.h"
 #include "girl/GirlBehaviour.h"
 #include "mobs/EnemyManager.h"
@@ -11,6 +13,7 @@
 #include "platform/scene/Random.h"
 #include "platform/scene/Runtime.h"
 #include "player/PlayerController.h"
+#include "services/FeedbackHub.h"
 #include "toolkit/DelayedAction.h"
 
 using Game::Scripts::Core::PlayerController;
@@ -93,6 +96,7 @@ void Mob::HandleGroundControl() {
         enemies->OnLoseMethod.Remove(Op(&Mob::OnLose));
     }
     SetLayer("NotGroundedEnemy");
+    ScheduleSplash();
     Platform::GameObject* self = &GetGameObject();
     const Platform::Ref<Platform::GameObject> object = self;
     Velmo::Toolkit::DelayedAction(
@@ -116,6 +120,7 @@ void Mob::OnPlayerCollision() {
 
 void Mob::OnPusherCollision() {
     Activate();
+    FeedbackHub::Play(FeedbackMoment::Hit, GetTransform().GetPosition());
     if (auto* animation = CheckPresent(mobAnimationHandler.Get(), kAnimation))
         animation->PlayStumbleAnimation();
     Platform::Rigidbody* body = CheckPresent(mobBody.Get(), kBody);
@@ -129,6 +134,31 @@ void Mob::OnPusherCollision() {
     if (body)
         body->SetVelocity(Vector3{});
     SetLayer("IdleEnemy");
+}
+
+void Mob::ScheduleSplash() {
+    // The mob falls freely from here: the splash comes when it reaches the
+    // water, y(t) = y0 + vy t - g t^2 / 2, and before it is removed.
+    const Platform::Rigidbody* body = mobBody.Get();
+    const float y0 = GetTransform().GetPosition().y - FeedbackHub::GetWaterHeight();
+    const float vy = body ? body->GetVelocity().y : 0.0f;
+    const float g = -Platform::Physics::GetGravity().y;
+    if (y0 <= 0 || g <= 0)
+        return;
+    const float fall = (vy + std::sqrt(vy * vy + 2 * g * y0)) / g;
+    if (fall >= RemoveDelay)
+        return;
+    const Platform::Ref<Mob> self = this;
+    Velmo::Toolkit::DelayedAction(
+        [self] {
+            if (Mob* mob = self.Get()) {
+                Vector3 at = mob->GetTransform().GetPosition();
+                at.y = FeedbackHub::GetWaterHeight();
+                FeedbackHub::Play(FeedbackMoment::Splash, at);
+            }
+        },
+        fall)
+        .Execute(*this);
 }
 
 Vector3 Mob::GetRandomDir(float randomnessInterval) const {

@@ -82,6 +82,8 @@ private:
     void Move();
     void LookTarget();
     void HandleGroundControl();
+    // The splash of a mob that lost the ground, when it reaches the water.
+    void ScheduleSplash();
     void HandleStumble();
     void GetBackToNormalState();
     [[nodiscard]] Platform::Vector3 GetRandomDir(float randomnessInterval) const;

@@ -8,6 +8,7 @@
 #include "player/PlatformHandler.h"
 #include "player/PlayerController.h"
 #include "player/PlayerStackingHandler.h"
+#include "services/FeedbackHub.h"
 
 namespace Game::Scripts::Game::Player {
 
@@ -55,13 +56,23 @@ void PlayerCollisionHandler::OnTriggerEnter(::Platform::Collider& other) {
     if (o.CompareTag("Diamond")) {
         if (auto* player = PlayerController::Get())
             player->OnArmGrowth();
+        PlayPickup(::FeedbackMoment::Diamond);
         ::Platform::Destroy(o);
     }
     if (o.CompareTag("BadDiamonds")) {
         if (auto* player = PlayerController::Get())
             player->OnArmShrink();
+        PlayPickup(::FeedbackMoment::BadDiamond);
         ::Platform::Destroy(o);
     }
+}
+
+void PlayerCollisionHandler::PlayPickup(::FeedbackMoment moment) {
+    // A burst at the boy, who has just touched it, and a ring round him as
+    // wide as his reach has just become.
+    PlayerController* player = PlayerController::Get();
+    ::FeedbackHub::Play(moment, GetTransform().GetPosition(),
+                        player ? player->GetReachWidth() : 0.0f);
 }
 
 void PlayerCollisionHandler::OnTriggerExit(::Platform::Collider& other) {

@@ -11,6 +11,7 @@
 // may then come at once.
 
 #include "platform/scene/Component.h"
+#include "services/FeedbackMoment.h"
 
 namespace Platform {
 class Collider;
@@ -38,6 +39,8 @@ public:
     void OnTriggerExit(::Platform::Collider& other) override;
 
 private:
+    // The pickup's feedback: a burst at the boy and a ring of his new reach.
+    void PlayPickup(::FeedbackMoment moment);
     ::Platform::Ref<PlayerStackingHandler> _stackingHandler;
     float timer = 0;
     bool canDrop = false;

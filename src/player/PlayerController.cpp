@@ -9,6 +9,7 @@
 #include "player/PlayerAnimationHandler.h"
 #include "player/PlayerArmHandler.h"
 #include "player/PlayerMovementHandler.h"
+#include "services/FeedbackHub.h"
 #include "toolkit/DelayedAction.h"
 
 namespace Game::Scripts::Core {
@@ -19,9 +20,10 @@ namespace {
 // just above the ground.
 constexpr Platform::Vector3 kFinishOffset{5.0f, 0.0f, -2.0f};
 constexpr float kFinishHeight = 0.1f;
-constexpr float kFinishTurn = 0.3f;  // seconds to face the finish spot
-constexpr float kFinishWalk = 0.5f;  // seconds to get there
-constexpr float kFinishFace = 0.5f;  // seconds to face the end position
+constexpr float kFinishTurn = 0.3f;       // seconds to face the finish spot
+constexpr float kFinishWalk = 0.5f;       // seconds to get there
+constexpr float kFinishFace = 0.5f;       // seconds to face the end position
+constexpr float kPushMarkHeight = 0.15f;  // the push's ring, just above the road
 
 }  // namespace
 
@@ -100,6 +102,11 @@ float PlayerController::GetMoveSpeedForForce() const {
     return movement ? movement->GetMoveSpeedValue() : 0.0f;
 }
 
+float PlayerController::GetReachWidth() const {
+    auto* arms = Platform::CheckPresent(playerArmHandler.Get(), "the boy's arm handler");
+    return arms ? arms->GetColliderSize().x : 0.0f;
+}
+
 void PlayerController::OnLose() {
     // The mobs run off before the boy stops.
     if (EnemyManager* enemies = EnemyManager::Get())
@@ -143,6 +150,11 @@ void PlayerController::OnPush() {
     volume->GetGameObject().SetActive(true);
     if (auto* arms = Platform::CheckPresent(playerArmHandler.Get(), "the boy's arm handler"))
         volume->SetSize(arms->GetColliderSize());
+    // The push lands on the ground in the middle of the volume, as wide as the reach.
+    const Platform::Transform& box = volume->GetTransform();
+    Platform::Vector3 lands = box.GetPosition() + box.GetRotation() * volume->GetCenter();
+    lands.y = GetTransform().GetPosition().y + kPushMarkHeight;
+    FeedbackHub::Play(FeedbackMoment::Push, lands, volume->GetSize().x);
     // Each push closes the volume 0.2 s after itself, whatever pushes came since.
     Velmo::Toolkit::DelayedAction(
         [volumeRef = Platform::Ref<Platform::BoxCollider>(volume)] {

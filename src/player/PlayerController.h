@@ -54,6 +54,8 @@ public:
     void OnArmShrink();
     // 0..2, growing with the boy's speed: how hard he shoves a mob he runs into.
     [[nodiscard]] float GetMoveSpeedForForce() const;
+    // How wide the arms reach now (the reach volume's width), world units.
+    [[nodiscard]] float GetReachWidth() const;
     void OnLose();
     void OnFinish();
     void OnPush();

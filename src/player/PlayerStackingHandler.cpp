@@ -6,6 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/scene/MissingReference.h"
 #include "platform/tween/Tweens.h"
+#include "services/FeedbackHub.h"
 #include "toolkit/TransformExtentions.h"
 
 namespace Game::Scripts::Game::Player {
@@ -35,6 +36,7 @@ void PlayerStackingHandler::OnCollect(::Platform::GameObject& g) {
     t.SetLocalRotation(::Platform::Quaternion::Identity());
     t.SetLocalScale(Vector3::Zero());
     ::Platform::Tweens::Scale(t, _finalScale, GrowTime);
+    ::FeedbackHub::Play(::FeedbackMoment::BrickPickup, t.GetPosition());
 }
 
 void PlayerStackingHandler::OnPlace(::Platform::Transform& t) {
@@ -57,8 +59,10 @@ void PlayerStackingHandler::OnPlace(::Platform::Transform& t) {
         .SetEase(::Platform::Ease::Linear)
         .OnComplete([piece = ::Platform::Ref<::Platform::Transform>(t),
                      flown = ::Platform::Ref<::Platform::GameObject>(g)] {
-            if (::Platform::Transform* p = piece.Get())
+            if (::Platform::Transform* p = piece.Get()) {
                 p->GetGameObject().SetActive(true);
+                ::FeedbackHub::Play(::FeedbackMoment::BrickLand, p->GetPosition());
+            }
             if (::Platform::GameObject* b = flown.Get())
                 b->SetActive(false);
         });

@@ -2,6 +2,7 @@
 
 #include "platform/data/Reflect.h"
 #include "services/AnalyticsHandler.h"
+#include "services/FeedbackHub.h"
 #include "services/Vibrator.h"
 
 namespace Game {
@@ -10,6 +11,7 @@ void RegisterServicesTypes() {
     auto& registry = Platform::TypeRegistry::Instance();
     registry.Register<Vibrator>("Vibrator");
     registry.Register<AnalyticsHandler>("AnalyticsHandler");
+    registry.Register<FeedbackHub>("FeedbackHub");
 }
 
 }  // namespace Game

@@ -15,6 +15,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/FeedbackHub.h"
+#include "services/Vibrator.h"
 #include "toolkit/ColorExtentions.h"
 #include "toolkit/DelayedAction.h"
 #include "ui/PrizeCanvas.h"
@@ -90,6 +92,7 @@ void UIManager::Initialize(bool isButtonDerived) {
 }
 
 void UIManager::StartGame() {
+    FeedbackHub::Play(FeedbackMoment::ButtonTap);
     GameManager::OnStartGame();
 }
 
@@ -98,11 +101,15 @@ void UIManager::OnGameStarted() {
 }
 
 void UIManager::OnFail() {
+    FeedbackHub::Play(FeedbackMoment::Lose);
     FadeInAndOutPanels(pnl.fail.Get());
 }
 
 void UIManager::OnSuccess(bool hasPrize) {
     // A scene without the prize handler still shows that the level is won.
+    // The first call is the win itself; a second (no prize to show) only shows the panel.
+    if (hasPrize)
+        FeedbackHub::Play(FeedbackMoment::Win);
     PrizeHandler* prizes = hasPrize ? PrizeHandler::Get() : nullptr;
     if (prizes) {
         SetObjectActive(btn.nextLevel, false);
@@ -114,6 +121,7 @@ void UIManager::OnSuccess(bool hasPrize) {
 }
 
 void UIManager::ReloadScene(bool isSuccess) {
+    FeedbackHub::Play(FeedbackMoment::ButtonTap);
     GameManager::ReloadScene(isSuccess);
 }
 
@@ -164,7 +172,10 @@ void UIManager::UpdateHapticStatus() {
 }
 
 void UIManager::ChangeHapticStatus() {
-    SaveLoadManager::ChangeVibrationStatus();
+    // Through the haptics hook, so the service stops (or starts) playing at
+    // once, not only from the next start of the app.
+    Vibrator::ChangeVibrationStatus();
+    FeedbackHub::Play(FeedbackMoment::ButtonTap);
 }
 
 std::string UIManager::FormatPercentage(float share) {

@@ -14,6 +14,8 @@
 #include "RunProgram.h"
 #include "platform/TempDir.h"
 #include "platform/data/Json.h"
+#include "platform/storage/SaveStore.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace {
 
@@ -54,6 +56,12 @@ TEST_F(AutoplayTest, TheBotWinsTheFirstLevelAndTheNextRunPlaysTheSecond) {
     EXPECT_GT(j["levels"][0]["duration"].get<double>(), 20.0);
     EXPECT_EQ(j["analytics"].back(), Finished(true, 0));
     EXPECT_LT(j["gameTime"].get<double>(), 100.0) << "the run ends with the level";
+    // A headless run feels as a phone would: a light pulse per push, the
+    // success pattern once, and nothing heavy without a capture.
+    const Json& felt = j["haptics"];
+    EXPECT_GT(felt["lightImpact"].get<int>(), 5) << felt.dump();
+    EXPECT_EQ(felt["success"], 1);
+    EXPECT_EQ(felt["heavyImpact"], 0);
 
     // The run ended on the win panel, before NEXT: the win was kept all the same,
     // so the next run starts at the level after it, and its own NEXT moves on again.
@@ -66,6 +74,18 @@ TEST_F(AutoplayTest, TheBotWinsTheFirstLevelAndTheNextRunPlaysTheSecond) {
     EXPECT_EQ(k["levels"][0]["outcome"], "won");
     EXPECT_EQ(k["levels"][1]["index"], 2) << "NEXT advanced the saved level";
     EXPECT_EQ(k["sceneLoads"], 2);
+}
+
+TEST_F(AutoplayTest, WithTheHapticsSwitchOffTheReportCountsNoPulse) {
+    Platform::OpenSaveStore(save_)->SetInt("vibrator", 0);
+    const ProgramResult r =
+        Run("--autoplay --levels 1 --max-seconds 120 --report " + report_.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const Json j = ReadJson(report_);
+    ASSERT_EQ(j["levels"][0]["outcome"], "won");
+    ASSERT_TRUE(j["haptics"].is_object());
+    for (const auto& [kind, count] : j["haptics"].items())
+        EXPECT_EQ(count, 0) << kind;
 }
 
 TEST_F(AutoplayTest, OnlyATapOnPlayLosesAndTheNextRunPlaysTheSameLevel) {

@@ -85,9 +85,13 @@ TEST_F(ServicesTest, HapticsServiceFollowsTheSavedSwitch) {
     EXPECT_FALSE(haptics_->IsActive());
     EXPECT_EQ(store_->GetInt("vibrator", -1), 0);
 
-    // The UI's toggle writes the save only; the service keeps its flag.
+    // The UI's toggle keeps the service in step at once: a player who switches
+    // haptics off in the menu feels none from the next push on.
     UIManager::I->ChangeHapticStatus();
     EXPECT_TRUE(SaveLoadManager::HasVibration());
+    EXPECT_TRUE(haptics_->IsActive());
+    UIManager::I->ChangeHapticStatus();
+    EXPECT_FALSE(SaveLoadManager::HasVibration());
     EXPECT_FALSE(haptics_->IsActive());
 }
 

@@ -13,7 +13,42 @@ public:
     void RumbleController(int, const HapticPulse&) override {}
 };
 
+class SilentHapticDevice final : public HapticDevice {
+public:
+    bool HasHaptics() override { return true; }
+    bool HasVibration() override { return true; }
+    void PlayPulse(const HapticPulse&) override {}
+    void Vibrate() override {}
+    void RumbleController(int, const HapticPulse&) override {}
+};
+
 }  // namespace
+
+std::string_view GetHapticKindName(HapticKind kind) {
+    switch (kind) {
+        case HapticKind::Selection:
+            return "selection";
+        case HapticKind::Success:
+            return "success";
+        case HapticKind::Warning:
+            return "warning";
+        case HapticKind::Failure:
+            return "failure";
+        case HapticKind::LightImpact:
+            return "lightImpact";
+        case HapticKind::MediumImpact:
+            return "mediumImpact";
+        case HapticKind::HeavyImpact:
+            return "heavyImpact";
+        case HapticKind::RigidImpact:
+            return "rigidImpact";
+        case HapticKind::SoftImpact:
+            return "softImpact";
+        case HapticKind::None:
+            break;
+    }
+    return "none";
+}
 
 HapticPulse GetHapticPulse(HapticKind kind) {
     // Notifications are longer and use both motors; impacts are single taps
@@ -60,6 +95,8 @@ void Haptics::Play(HapticKind kind, const HapticOptions& options) {
         return;  // a value outside the enumeration
     if (device_->HasHaptics()) {
         device_->PlayPulse(pulse);
+        // A kind with a pulse is one of the playable ones, so it indexes the counts.
+        ++played_[static_cast<std::size_t>(kind)];
     } else if (options.fallbackToVibration && device_->HasVibration()) {
         device_->Vibrate();
     }
@@ -67,8 +104,17 @@ void Haptics::Play(HapticKind kind, const HapticOptions& options) {
         device_->RumbleController(options.controllerId, pulse);
 }
 
+int Haptics::GetPlayedCount(HapticKind kind) const {
+    const auto index = static_cast<std::size_t>(kind);
+    return index < played_.size() ? played_[index] : 0;
+}
+
 std::unique_ptr<HapticDevice> MakeNoHapticDevice() {
     return std::make_unique<NoHapticDevice>();
+}
+
+std::unique_ptr<HapticDevice> MakeSilentHapticDevice() {
+    return std::make_unique<SilentHapticDevice>();
 }
 
 Haptics& InstallHaptics(Runtime& runtime) {

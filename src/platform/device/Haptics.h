@@ -8,7 +8,9 @@
 // Game code reaches it as a Runtime service:
 //     Runtime::Current().GetService<Platform::Haptics>()
 
+#include <array>
 #include <memory>
+#include <string_view>
 
 #include "platform/scene/Runtime.h"
 
@@ -45,6 +47,14 @@ struct HapticPulse {
 // The pulse of a kind; None gives an empty pulse.
 [[nodiscard]] HapticPulse GetHapticPulse(HapticKind kind);
 
+// The kinds that play a pulse (all but None), and their names in run reports:
+// "selection", "success", "warning", "failure", "lightImpact", "mediumImpact",
+// "heavyImpact", "rigidImpact", "softImpact".
+inline constexpr int kPlayableHapticKinds = 9;
+static_assert(kPlayableHapticKinds == static_cast<int>(HapticKind::None),
+              "every kind before None plays a pulse");
+[[nodiscard]] std::string_view GetHapticKindName(HapticKind kind);
+
 // A device backend: SDL's haptic devices on the desktop, or none.
 class HapticDevice {
 public:
@@ -70,10 +80,14 @@ public:
     [[nodiscard]] bool IsSupported();
     // Plays one haptic of `kind`; None, or an inactive service, plays nothing.
     void Play(HapticKind kind, const HapticOptions& options = {});
+    // How many pulses of `kind` the device's haptic engine played in this run
+    // (a plain-vibration fallback or a controller rumble is not counted).
+    [[nodiscard]] int GetPlayedCount(HapticKind kind) const;
 
 private:
     std::unique_ptr<HapticDevice> device_;
     bool active_ = true;
+    std::array<int, kPlayableHapticKinds> played_{};
 };
 
 // SDL's haptic devices. Only SDL's haptic subsystem is started, and only when
@@ -84,6 +98,10 @@ private:
 [[nodiscard]] std::unique_ptr<HapticDevice> MakeWebHapticDevice();
 // A device without haptics or vibration, for runs that must not touch hardware.
 [[nodiscard]] std::unique_ptr<HapticDevice> MakeNoHapticDevice();
+// A phone's haptic engine with nothing behind it: supported, and every pulse
+// goes nowhere. Headless runs play on it, so their reports count the pulses a
+// phone would have felt without touching this machine's hardware.
+[[nodiscard]] std::unique_ptr<HapticDevice> MakeSilentHapticDevice();
 
 // Installs Haptics on the device's own backend: SDL's haptic devices on the
 // desktop, the browser's vibration interface on the web.

@@ -153,7 +153,7 @@ FrameView MakeView(const Camera& camera, int screenHeight) {
     const Matrix4 proj = camera.GetProjectionMatrix();
     v.viewProj = proj * camera.GetViewMatrix();
     v.planes = FrustumPlanes(v.viewProj);
-    v.eye = camera.GetTransform().GetPosition();
+    v.eye = camera.GetViewPosition();
     v.pixelsAtOne = static_cast<float>(screenHeight) /
                     (2 * std::tan(camera.GetFieldOfView() * Mathf::Deg2Rad * 0.5f));
     const Light* light = Light::Main();

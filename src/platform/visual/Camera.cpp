@@ -73,9 +73,13 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
             (1 - ny) * 0.5f * static_cast<float>(Screen::Height()), z};
 }
 
+Vector3 Camera::GetViewPosition() const {
+    return GetTransform().GetPosition() + viewOffset_;
+}
+
 Matrix4 Camera::GetViewMatrix() const {
-    const Transform& t = GetTransform();
-    return Matrix4::TRS(t.GetPosition(), t.GetRotation(), Vector3::One()).InverseAffine();
+    return Matrix4::TRS(GetViewPosition(), GetTransform().GetRotation(), Vector3::One())
+        .InverseAffine();
 }
 
 Matrix4 Camera::GetProjectionMatrix() const {

@@ -3,6 +3,12 @@
 // object's forward (+z) with its up as up. The vertical field of view is in
 // degrees; the aspect ratio is the screen's (Platform::Screen). Screen points
 // are pixels from the top-left corner of the screen.
+//
+// A view offset moves what is drawn, and nothing else: the picture is taken
+// from the pose plus the offset, while rays through screen points and the
+// screen points of world points keep to the pose. A camera shake is drawn this
+// way, so the finger's point on the ground, and whatever plays from what the
+// screen shows, stay exactly as they would be without it.
 
 #include "platform/visual/Matrix4.h"
 #include "platform/math/Color.h"
@@ -43,6 +49,12 @@ public:
     // (negative behind the camera).
     [[nodiscard]] Vector3 WorldToScreenPoint(Vector3 world) const;
 
+    // World units added to the position the picture is drawn from.
+    [[nodiscard]] Vector3 GetViewOffset() const { return viewOffset_; }
+    void SetViewOffset(Vector3 offset) { viewOffset_ = offset; }
+    // Where the picture is drawn from: the position plus the view offset.
+    [[nodiscard]] Vector3 GetViewPosition() const;
+
     [[nodiscard]] Matrix4 GetViewMatrix() const;
     [[nodiscard]] Matrix4 GetProjectionMatrix() const;
 
@@ -54,6 +66,7 @@ private:
     float near_ = 0.3f;
     float far_ = 1000;
     Color background_{0.53f, 0.75f, 0.92f};
+    Vector3 viewOffset_;
 };
 
 }  // namespace Platform

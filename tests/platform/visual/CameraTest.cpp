@@ -79,6 +79,25 @@ TEST_F(CameraTest, FieldOfViewReadsBackClampedAndProjectionUsesIt) {
     EXPECT_NEAR(vp.MultiplyPoint({0, 0, 100}).z, 1, 1e-4f);
 }
 
+TEST_F(CameraTest, AViewOffsetMovesThePictureAndNeitherRaysNorScreenPoints) {
+    Camera& cam = MakeCamera({0, 12, -10}, {40, 0, 0});
+    const Ray before = cam.ScreenPointToRay(Vector2{100, 700});
+    const Vector3 world{2, 0, 6};
+    const Vector3 seenBefore = cam.WorldToScreenPoint(world);
+    cam.SetViewOffset({0.5f, -0.25f, 0});
+    ExpectNear(cam.GetViewPosition(), Vector3{0.5f, 11.75f, -10});
+    // What is drawn comes from the offset place, turned as the camera is.
+    const Matrix4 view = cam.GetViewMatrix();
+    ExpectNear(view.MultiplyPoint({0.5f, 11.75f, -10}), Vector3{});
+    ExpectNear(view.MultiplyPoint({0, 12, -10}),
+               cam.GetTransform().GetRotation().Inverse() * Vector3{-0.5f, 0.25f, 0});
+    // What play reads from the screen keeps to the pose.
+    const Ray after = cam.ScreenPointToRay(Vector2{100, 700});
+    EXPECT_EQ(after.origin, before.origin);
+    EXPECT_EQ(after.direction, before.direction);
+    EXPECT_EQ(cam.WorldToScreenPoint(world), seenBefore);
+}
+
 TEST_F(CameraTest, MainIsTheTaggedCameraElseTheFirstEnabledOne) {
     EXPECT_EQ(Camera::Main(), nullptr);
     Camera& first = MakeCamera({0, 0, 0}, {}, "Untagged");
