@@ -1,7 +1,9 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/math/SameBits.h"
 #include "platform/scene/TransformWatch.h"
@@ -11,6 +13,13 @@ namespace Platform {
 static_assert(sizeof(Transform) <= 192, "a transform fills three cache lines (see its fields)");
 
 Transform::~Transform() {
+    // offsetof on a class with virtual functions is conditionally supported; GCC and
+    // Clang give the plain layout's answer, which is what the prefetch relies on.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(Transform, local_) % 64 == 0,
+                  "the local pose starts a cache line (an object starts on one)");
+#pragma GCC diagnostic pop
     // Watches outliving their transform are a caller's fault; leave them pointing nowhere.
     for (TransformWatch* w = watches_; w;) {
         TransformWatch* next = w->next_;
@@ -23,7 +32,7 @@ Transform::~Transform() {
 void Transform::NotifyWatches() {
     NotifyOwnWatches();
     for (Transform* c : children_) {
-        if (c->watchedBelow_ != 0)
+        if (c->local_.watchedBelow != 0)
             c->NotifyWatches();
     }
 }
@@ -40,105 +49,123 @@ void Transform::NotifyOwnWatches(bool layerChange) {
 }
 
 void Transform::CountWatches(std::int64_t n) {
-    for (Transform* t = this; t; t = t->parent_)
-        t->watchedBelow_ = static_cast<std::uint32_t>(t->watchedBelow_ + n);
+    for (Transform* t = this; t; t = t->local_.parent)
+        t->local_.watchedBelow = static_cast<std::uint32_t>(t->local_.watchedBelow + n);
 }
 
 void Transform::MarkWorldStale() {
-    worldStale_ = true;
-    worldKept_ = 0;
+    local_.worldStale = true;
+    local_.worldKept = 0;
     MarkChildrenStale();
 }
 
 void Transform::MarkChildrenStale() {
     // Most changes come while the children are stale still (a body's pose written back,
     // then its turn set): then no child is visited at all.
-    if (childrenStale_)
+    if (local_.childrenStale)
         return;
     for (Transform* c : children_) {
-        if (!c->worldStale_)
+        if (!c->local_.worldStale)
             c->MarkWorldStale();
     }
-    childrenStale_ = true;
+    local_.childrenStale = true;
 }
 
 void Transform::RefreshChain() const {
     // A fresh transform's parents are fresh, so the climb stops at the first fresh one.
-    if (parent_) {
-        parent_->Refresh();
-        parent_->childrenStale_ = false;
+    if (local_.parent) {
+        local_.parent->Refresh();
+        local_.parent->local_.childrenStale = false;
     }
-    worldStale_ = false;
-    worldKept_ = 0;
+    local_.worldStale = false;
+    local_.worldKept = 0;
+    assert(CacheRuleHolds());
+}
+
+bool Transform::CacheRuleHolds() const {
+    if (local_.worldStale && local_.worldKept != 0)
+        return false;
+    if (!local_.worldStale && local_.parent && local_.parent->local_.worldStale)
+        return false;
+    if (local_.worldStale || local_.childrenStale) {
+        for (const Transform* c : children_) {
+            if (!c->local_.worldStale)
+                return false;
+        }
+    }
+    return true;
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
-    localPosition_ = p;
+    local_.position = p;
     Changed(kWorldRotation | kWorldScale);
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
-    localRotation_ = q.Normalized();
+    local_.rotation = q.Normalized();
     NotePlain();
     Changed(kWorldPosition | kWorldScale);
 }
 
 void Transform::SetLocalPose(Vector3 position, Quaternion unitRotation) {
     // Bit for bit, so that a zero's sign change is still a change.
-    if (SameBits(position, localPosition_) && SameBits(unitRotation, localRotation_)) {
+    if (SameBits(position, local_.position) && SameBits(unitRotation, local_.rotation)) {
         return;
     }
-    localPosition_ = position;
-    localRotation_ = unitRotation;
+    local_.position = position;
+    local_.rotation = unitRotation;
     NotePlain();
     Changed(kWorldScale);
 }
 
 void Transform::SetLocalScale(Vector3 s) {
-    localScale_ = s;
+    local_.scale = s;
     NotePlain();
     Changed(kWorldPosition | kWorldRotation);
 }
 
 Vector3 Transform::GetPosition() const {
     Refresh();
-    if (!(worldKept_ & kWorldPosition)) {
-        worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-        worldKept_ |= kWorldPosition;
+    if (!(local_.worldKept & kWorldPosition)) {
+        worldPosition_ =
+            local_.parent ? local_.parent->TransformPoint(local_.position) : local_.position;
+        local_.worldKept |= kWorldPosition;
     }
     return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 p) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+    SetLocalPosition(local_.parent ? local_.parent->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::GetRotation() const {
     Refresh();
-    if (!(worldKept_ & kWorldRotation)) {
-        worldRotation_ = parent_ ? parent_->GetRotation() * localRotation_ : localRotation_;
-        worldKept_ |= kWorldRotation;
+    if (!(local_.worldKept & kWorldRotation)) {
+        worldRotation_ =
+            local_.parent ? local_.parent->GetRotation() * local_.rotation : local_.rotation;
+        local_.worldKept |= kWorldRotation;
     }
     return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
-    SetLocalRotation(parent_ ? parent_->GetRotation().Inverse() * q : q);
+    SetLocalRotation(local_.parent ? local_.parent->GetRotation().Inverse() * q : q);
 }
 
 Vector3 Transform::GetLossyScale() const {
     Refresh();
-    if (!(worldKept_ & kWorldScale)) {
-        worldScale_ = parent_ ? Vector3::Scale(parent_->GetLossyScale(), localScale_) : localScale_;
-        worldKept_ |= kWorldScale;
+    if (!(local_.worldKept & kWorldScale)) {
+        worldScale_ = local_.parent ? Vector3::Scale(local_.parent->GetLossyScale(), local_.scale)
+                                    : local_.scale;
+        local_.worldKept |= kWorldScale;
     }
     return worldScale_;
 }
 
 void Transform::NotePlain() {
-    const Quaternion& q = localRotation_;
-    plain_ = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && localScale_.x == 1 &&
-             localScale_.y == 1 && localScale_.z == 1;
+    const Quaternion& q = local_.rotation;
+    local_.plain = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && local_.scale.x == 1 &&
+                   local_.scale.y == 1 && local_.scale.z == 1;
 }
 
 namespace {
@@ -157,20 +184,21 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
     // level with no turn and unit scale only adds its position when that gives the same
     // bits as the turn would.
     Vector3 p = local;
-    for (const Transform* t = this; t; t = t->parent_) {
-        if (t->plain_ && TurnsToItself(p))
-            p = t->localPosition_ + p;
+    for (const Transform* t = this; t; t = t->local_.parent) {
+        if (t->local_.plain && TurnsToItself(p))
+            p = t->local_.position + p;
         else
-            p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+            p = t->local_.position + t->local_.rotation * Vector3::Scale(t->local_.scale, p);
     }
     return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
-    const Vector3 r = localRotation_.Inverse() * (inParent - localPosition_);
+    const Vector3 inParent = local_.parent ? local_.parent->InverseTransformPoint(world) : world;
+    const Vector3 r = local_.rotation.Inverse() * (inParent - local_.position);
     auto safeDiv = [](float v, float s) { return s == 0 ? 0.0f : v / s; };
-    return {safeDiv(r.x, localScale_.x), safeDiv(r.y, localScale_.y), safeDiv(r.z, localScale_.z)};
+    return {safeDiv(r.x, local_.scale.x), safeDiv(r.y, local_.scale.y),
+            safeDiv(r.z, local_.scale.z)};
 }
 
 void Transform::LookAt(Vector3 worldPoint, Vector3 up) {
@@ -184,7 +212,7 @@ void Transform::Rotate(Vector3 degrees, bool worldSpace) {
     if (worldSpace) {
         SetRotation(q * GetRotation());
     } else {
-        SetLocalRotation(localRotation_ * q);
+        SetLocalRotation(local_.rotation * q);
     }
 }
 
@@ -193,29 +221,29 @@ void Transform::Translate(Vector3 delta, bool worldSpace) {
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorldPose) {
-    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this)))
+    if (parent == local_.parent || parent == this || (parent && parent->IsChildOf(*this)))
         return;
     const Vector3 worldPos = GetPosition();
     const Quaternion worldRot = GetRotation();
     const Vector3 worldScale = GetLossyScale();
-    const std::uint32_t watched = watchedBelow_;
-    if (parent_) {
-        parent_->DetachChild(*this);
+    const std::uint32_t watched = local_.watchedBelow;
+    if (local_.parent) {
+        local_.parent->DetachChild(*this);
         if (watched != 0)
-            parent_->CountWatches(-static_cast<std::int64_t>(watched));
+            local_.parent->CountWatches(-static_cast<std::int64_t>(watched));
     }
-    parent_ = parent;
-    if (!worldStale_)
+    local_.parent = parent;
+    if (!local_.worldStale)
         MarkWorldStale();
-    if (parent_) {
-        parent_->children_.push_back(this);
+    if (local_.parent) {
+        local_.parent->children_.push_back(this);
         if (watched != 0)
-            parent_->CountWatches(watched);
+            local_.parent->CountWatches(watched);
     }
     if (keepWorldPose) {
         SetPosition(worldPos);
         SetRotation(worldRot);
-        const Vector3 ps = parent_ ? parent_->GetLossyScale() : Vector3::One();
+        const Vector3 ps = local_.parent ? local_.parent->GetLossyScale() : Vector3::One();
         auto safeDiv = [](float v, float s) { return s == 0 ? 0.0f : v / s; };
         SetLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
                        safeDiv(worldScale.z, ps.z)});
@@ -228,27 +256,27 @@ void Transform::DetachChild(Transform& child) {
 }
 
 void Transform::DetachFromParent() {
-    if (!parent_)
+    if (!local_.parent)
         return;
-    parent_->DetachChild(*this);
-    if (watchedBelow_ != 0)
-        parent_->CountWatches(-static_cast<std::int64_t>(watchedBelow_));
-    parent_ = nullptr;
-    if (!worldStale_)
+    local_.parent->DetachChild(*this);
+    if (local_.watchedBelow != 0)
+        local_.parent->CountWatches(-static_cast<std::int64_t>(local_.watchedBelow));
+    local_.parent = nullptr;
+    if (!local_.worldStale)
         MarkWorldStale();
 }
 
 int Transform::GetSiblingIndex() const {
-    if (!parent_)
+    if (!local_.parent)
         return 0;
-    const auto& siblings = parent_->children_;
+    const auto& siblings = local_.parent->children_;
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (!parent_)
+    if (!local_.parent)
         return;
-    auto& siblings = parent_->children_;
+    auto& siblings = local_.parent->children_;
     const auto from = std::find(siblings.begin(), siblings.end(), this);
     siblings.erase(from);
     const auto to =
@@ -279,7 +307,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
-    for (const Transform* t = this; t; t = t->parent_) {
+    for (const Transform* t = this; t; t = t->local_.parent) {
         if (t == &ancestor)
             return true;
     }
@@ -287,7 +315,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 std::string Transform::GetPath() const {
-    std::string path = parent_ ? parent_->GetPath() : std::string{};
+    std::string path = local_.parent ? local_.parent->GetPath() : std::string{};
     path += '/';
     path += GetName();
     return path;

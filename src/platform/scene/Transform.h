@@ -10,6 +10,7 @@
 // walk gives. Every object has exactly one Transform, created with it. A
 // TransformWatch hears its changes.
 
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -26,17 +27,17 @@ class Transform final : public Component {
 public:
     ~Transform() override;
 
-    [[nodiscard]] Vector3 GetLocalPosition() const { return localPosition_; }
+    [[nodiscard]] Vector3 GetLocalPosition() const { return local_.position; }
     void SetLocalPosition(Vector3 p);
-    [[nodiscard]] Quaternion GetLocalRotation() const { return localRotation_; }
+    [[nodiscard]] Quaternion GetLocalRotation() const { return local_.rotation; }
     void SetLocalRotation(Quaternion q);
-    [[nodiscard]] Vector3 GetLocalScale() const { return localScale_; }
+    [[nodiscard]] Vector3 GetLocalScale() const { return local_.scale; }
     void SetLocalScale(Vector3 s);
     // Position and rotation in one change, none when both are the same bits as now.
     // `unitRotation` is stored as given: it must be a Quaternion::Normalized() result
     // (what SetLocalRotation would store), for posing code that keeps those.
     void SetLocalPose(Vector3 position, Quaternion unitRotation);
-    [[nodiscard]] Vector3 GetLocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    [[nodiscard]] Vector3 GetLocalEulerAngles() const { return local_.rotation.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
     [[nodiscard]] Vector3 GetPosition() const;
@@ -65,7 +66,7 @@ public:
     void Rotate(Vector3 degrees, bool worldSpace = false);
     void Translate(Vector3 delta, bool worldSpace = false);
 
-    [[nodiscard]] Transform* GetParent() const { return parent_; }
+    [[nodiscard]] Transform* GetParent() const { return local_.parent; }
     // Re-parents; with keepWorldPose the world position, rotation and scale stay as
     // they were, otherwise the local values stay and the world pose follows the parent.
     void SetParent(Transform* parent, bool keepWorldPose = true);
@@ -84,11 +85,11 @@ public:
 
     // Asks the memory, without waiting, for the line a change or a read of the local pose
     // uses: for code about to pose many scattered transforms.
-    void PrefetchLocalPose() const { __builtin_prefetch(&changeCount_); }
+    void PrefetchLocalPose() const { __builtin_prefetch(&local_); }
 
     // Bumped by every change of this transform's local pose or parent; physics
     // uses it to tell code-driven moves from its own write-backs.
-    [[nodiscard]] std::uint32_t GetChangeCount() const { return changeCount_; }
+    [[nodiscard]] std::uint32_t GetChangeCount() const { return local_.changeCount; }
 
 private:
     friend class Runtime;
@@ -102,17 +103,18 @@ private:
     // scale, its world rotation not on its scale, its scale not on its rotation), so they
     // stay kept; everything below forgets its world values.
     void Changed(std::uint8_t stillKept = 0) {
-        ++changeCount_;
-        if (!worldStale_) {
+        ++local_.changeCount;
+        if (!local_.worldStale) {
             if (stillKept == 0) {
                 MarkWorldStale();
             } else {
-                worldKept_ &= stillKept;
+                local_.worldKept &= stillKept;
                 MarkChildrenStale();
             }
         }
-        if (watchedBelow_ != 0)
+        if (local_.watchedBelow != 0)
             NotifyWatches();
+        assert(CacheRuleHolds());
     }
     // This transform and every one below it forget their world values. A stale
     // transform's children are all stale, so the walk stops at a stale child.
@@ -120,10 +122,17 @@ private:
     void MarkChildrenStale();
     // Clears the stale marks from here up (the kept values are recomputed as read).
     void Refresh() const {
-        if (worldStale_)
+        if (local_.worldStale)
             RefreshChain();
     }
     void RefreshChain() const;
+    // The rule the kept world values rest on, checked here and at this transform's
+    // children: a stale transform keeps none and its children are all stale, a
+    // transform whose childrenStale is set has only stale children, and a fresh one's
+    // parent is fresh (so a read climbs only as far as the first fresh parent, and a
+    // change descends only as far as the first stale child). Debug builds assert it
+    // after every change and refresh.
+    [[nodiscard]] bool CacheRuleHolds() const;
     void NotePlain();
     // Every watch on this transform and below it hears a change.
     void NotifyWatches();
@@ -132,25 +141,33 @@ private:
     // Adds `n` watches to the counts of this transform and those above it.
     void CountWatches(std::int64_t n);
 
-    // In the order of the lines they fill (an object starts on a cache line, and the
-    // component takes 48 bytes of the first): a change of the local pose, and a walk
-    // up the parents, read and write the second line alone.
-    // World values kept since the last change above or here; `worldKept_` says which
+    // World values kept since the last change above or here; `worldKept` says which
     // of them have been computed (kWorld* bits). A stale transform has none.
     static constexpr std::uint8_t kWorldPosition = 1, kWorldRotation = 2, kWorldScale = 4;
-    mutable Quaternion worldRotation_;
 
-    std::uint32_t changeCount_ = 0;
-    std::uint32_t watchedBelow_ = 0;  // watches on this transform and every one below it
-    mutable bool worldStale_ = true;
-    // Every child is stale (a child joins stale, and clears this as it refreshes).
-    mutable bool childrenStale_ = true;
-    bool plain_ = true;  // no turn, unit scale: the identity's bits (NotePlain)
-    mutable std::uint8_t worldKept_ = 0;
-    Vector3 localPosition_;
-    Quaternion localRotation_;
-    Vector3 localScale_ = Vector3::One();
-    Transform* parent_ = nullptr;  // not owned: the scene owns every object
+    // What a change of the local pose and a walk up the parents read and write: one
+    // cache line of its own (PrefetchLocalPose asks for it), which the asserts in the
+    // destructor hold to. An object starts on a cache line and the component takes 48
+    // bytes of the first, so worldRotation_ fills that line and this one starts the next.
+    struct LocalLine {
+        std::uint32_t changeCount = 0;
+        std::uint32_t watchedBelow = 0;  // watches on this transform and every one below it
+        // The cache rule (CacheRuleHolds): a stale transform keeps no world values and
+        // its children are all stale; a fresh one's parent is fresh.
+        mutable bool worldStale = true;
+        // Every child is stale (a child joins stale, and clears this as it refreshes).
+        mutable bool childrenStale = true;
+        bool plain = true;  // no turn, unit scale: the identity's bits (NotePlain)
+        mutable std::uint8_t worldKept = 0;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale = Vector3::One();
+        Transform* parent = nullptr;  // not owned: the scene owns every object
+    };
+    static_assert(sizeof(LocalLine) <= 64, "the local pose is one cache line");
+
+    mutable Quaternion worldRotation_;
+    LocalLine local_;
 
     mutable Vector3 worldPosition_;
     mutable Vector3 worldScale_;
