@@ -86,15 +86,15 @@ void CharacterRig::BuildSkeleton() {
         return runtime.CreateObject(name, &parent).GetTransform();
     };
     Transform& skeleton = child(GetTransform(), kRigSkeletonName);
-    skeleton_ = skeleton;
-    armRest_ = std::max(0.05f, k.armLength);
+    posing_.skeleton = skeleton;
+    posing_.armRest = std::max(0.05f, k.armLength);
     const float legLength = k.legLength + k.legThickness * 0.5f;
     const Matrix4 shapes[] = {
         Matrix4::TRS({0, k.bodyHeight * 0.5f, 0}, Quaternion::Identity(),
                      {k.bodyWidth, k.bodyHeight * 0.5f, k.bodyDepth}),
         Matrix4::TRS({0, k.headSize * 0.45f, 0}, Quaternion::Identity(),
                      Vector3::One() * k.headSize),
-        LimbShape(armRest_, k.armThickness), LimbShape(armRest_, k.armThickness),
+        LimbShape(posing_.armRest, k.armThickness), LimbShape(posing_.armRest, k.armThickness),
         // Legs are a touch longer than the hip height so the feet meet the ground.
         LimbShape(legLength, k.legThickness), LimbShape(legLength, k.legThickness)};
     const Color colors[] = {k.bodyColor, k.headColor, k.armColor,
@@ -103,13 +103,13 @@ void CharacterRig::BuildSkeleton() {
         parts_[i] = {i == static_cast<std::size_t>(RigPartId::Head) ? PrimitiveType::Sphere
                                                                     : PrimitiveType::Capsule,
                      shapes[i], colors[i]};
-        partTransforms_[i] = child(skeleton, kRigPartNames[i]);
-        modelValid_[i] = false;
+        posing_.partTransforms[i] = child(skeleton, kRigPartNames[i]);
+        models_[i].valid = false;
     }
     // In the skeleton's order, whatever order the data listed them in, so that two
     // skeletons match child by child (the boss's swap to its ragdoll copies them so).
     for (std::size_t i = 0; i < parts_.size(); ++i)
-        partTransforms_[i]->SetSiblingIndex(static_cast<int>(i));
+        posing_.partTransforms[i]->SetSiblingIndex(static_cast<int>(i));
 }
 
 CharacterRig::TurnMemo& CharacterRig::Turn(TurnMemo& memo, Vector3 degrees) {
@@ -187,7 +187,7 @@ bool CharacterRig::Advance(float deltaTime) {
         playingEntry_ = entry;
         const RigClip* next = library_ ? library_->FindClipForState(state) : nullptr;
         if (next != clip_ || !next || reentered) {
-            fromPose_ = pose_;
+            fromPose_ = posing_.pose;
             clip_ = next;
             clipTime_ = 0;
             blendTime_ = clip_ ? clip_->blendTime : 0;
@@ -210,43 +210,42 @@ void CharacterRig::Pose() {
     // The part objects lie scattered in memory: ask for them before sampling the clip,
     // so that the writes at the end find them at hand.
     PrefetchParts();
-    // And for the pose and the turns it keeps, which lie side by side in the rig.
-    const auto* own = reinterpret_cast<const char*>(&pose_);
-    const auto* ownEnd = reinterpret_cast<const char*>(&turns_ + 1);
-    for (const char* line = own; line < ownEnd; line += 64)
+    // And for the rig's own posing state.
+    const auto* own = reinterpret_cast<const char*>(&posing_);
+    for (const char* line = own; line < own + sizeof(Posing); line += 64)
         __builtin_prefetch(line, 1);
     const RigPose target = clip_ ? clip_->Sample(clipTime_) : RigPose{};
     if (blending_) {
         const float t = blendTime_ > 0 ? 1 - blendLeft_ / blendTime_ : 1;
-        pose_ = RigPose::Lerp(fromPose_, target, t);
+        posing_.pose = RigPose::Lerp(fromPose_, target, t);
     } else {
-        pose_ = target;
+        posing_.pose = target;
     }
     const AnimationSource* source = FindSource();
     const std::string_view armsName = library_ ? std::string_view(library_->armsParameter) : "Arms";
-    arms_ = source ? source->GetAnimationFloat(armsName).value_or(0.0f) : 0.0f;
-    ApplyPose(arms_);
+    posing_.arms = source ? source->GetAnimationFloat(armsName).value_or(0.0f) : 0.0f;
+    ApplyPose(posing_.arms);
 }
 
 void CharacterRig::ApplyPose(float arms) {
     const RigLook& k = look_ ? *look_ : DefaultLook();
-    const RigPose& p = pose_;
+    const RigPose& p = posing_.pose;
     std::array<Transform*, static_cast<std::size_t>(RigPartId::Count)> parts;
     for (std::size_t i = 0; i < parts.size(); ++i)
-        parts[i] = partTransforms_[i].Get();
+        parts[i] = posing_.partTransforms[i].Get();
     // The whole figure about its feet, on the skeleton's root. Each part's position and
     // rotation go in one write; a rotation the memo already normalised is stored as is,
     // a product is normalised here, as SetLocalRotation would.
-    if (Transform* root = skeleton_.Get()) {
-        root->SetLocalPose(
-            {0, p.Get(RigChannel::RootLift), 0},
-            Turn(turns_.back(), {p.Get(RigChannel::RootPitch), 0, p.Get(RigChannel::RootRoll)})
-                .Unit());
+    if (Transform* root = posing_.skeleton.Get()) {
+        root->SetLocalPose({0, p.Get(RigChannel::RootLift), 0},
+                           Turn(posing_.turns.back(),
+                                {p.Get(RigChannel::RootPitch), 0, p.Get(RigChannel::RootRoll)})
+                               .Unit());
     }
     // Every part relative to that root; the head and arms ride on the body.
     const Vector3 hip{0, k.legLength, 0};
     auto turn = [this](RigPartId id, Vector3 degrees) -> TurnMemo& {
-        return Turn(turns_[static_cast<std::size_t>(id)], degrees);
+        return Turn(posing_.turns[static_cast<std::size_t>(id)], degrees);
     };
     TurnMemo& bodyTurn = turn(
         RigPartId::Body,
@@ -284,7 +283,7 @@ void CharacterRig::ApplyPose(float arms) {
         place(arm, hip + body * shoulder,
               (body * turn(arm, LimbAngles(p.Get(armSwing[s]), p.Get(armSpread[s]), side)).turn)
                   .Normalized(),
-              {1, armLen / armRest_, 1});
+              {1, armLen / posing_.armRest, 1});
         place(leg, {side * k.hipWidth * 0.5f, k.legLength, 0},
               turn(leg, LimbAngles(p.Get(legSwing[s]), p.Get(legSpread[s]), side)).Unit(),
               Vector3::One());
@@ -292,38 +291,34 @@ void CharacterRig::ApplyPose(float arms) {
 }
 
 bool CharacterRig::GetSkeletonModel(const Matrix4& objectWorld, Matrix4& out) const {
-    const Transform* t = skeleton_.Get();
+    const Transform* t = posing_.skeleton.Get();
     if (!t)
         return false;
     if (t->GetParent() != own_) {  // own_ is set before the skeleton is built
         out = Matrix4::TRS(t->GetPosition(), t->GetRotation(), t->GetLossyScale());
         return true;
     }
-    if (!skeletonValid_ || skeletonStamp_ != t->GetChangeCount()) {
-        skeletonLocal_ =
-            Matrix4::TRS(t->GetLocalPosition(), t->GetLocalRotation(), t->GetLocalScale());
-        skeletonStamp_ = t->GetChangeCount();
-        skeletonValid_ = true;
-    }
-    out = objectWorld * skeletonLocal_;
+    out = objectWorld * skeletonModel_.At(t->GetChangeCount(), [t] {
+        return Matrix4::TRS(t->GetLocalPosition(), t->GetLocalRotation(), t->GetLocalScale());
+    });
     return true;
 }
 
 bool CharacterRig::GetPartModel(RigPartId id, const Matrix4& skeletonWorld, Matrix4& out) const {
-    return ModelOf(static_cast<std::size_t>(id), skeleton_.Get(), skeletonWorld, out);
+    return ModelOf(static_cast<std::size_t>(id), posing_.skeleton.Get(), skeletonWorld, out);
 }
 
 void CharacterRig::GetPartModels(const Matrix4& skeletonWorld, PartModels& out,
                                  PartsPresent& present) const {
-    const Transform* skeleton = skeleton_.Get();
+    const Transform* skeleton = posing_.skeleton.Get();
     for (std::size_t i = 0; i < parts_.size(); ++i)
         present[i] = ModelOf(i, skeleton, skeletonWorld, out[i]);
 }
 
 void CharacterRig::PrefetchParts() const {
-    if (const Transform* skeleton = skeleton_.Get())
+    if (const Transform* skeleton = posing_.skeleton.Get())
         skeleton->PrefetchLocalPose();
-    for (const Ref<Transform>& part : partTransforms_) {
+    for (const Ref<Transform>& part : posing_.partTransforms) {
         if (const Transform* t = part.Get())
             t->PrefetchLocalPose();
     }
@@ -331,7 +326,7 @@ void CharacterRig::PrefetchParts() const {
 
 bool CharacterRig::ModelOf(std::size_t i, const Transform* skeleton, const Matrix4& skeletonWorld,
                            Matrix4& out) const {
-    const Transform* t = partTransforms_[i].Get();
+    const Transform* t = posing_.partTransforms[i].Get();
     if (!t)
         return false;
     if (t->GetParent() != skeleton) {
@@ -341,20 +336,16 @@ bool CharacterRig::ModelOf(std::size_t i, const Transform* skeleton, const Matri
         return true;
     }
     // Relative to the skeleton, kept until the part's object next changes.
-    if (!modelValid_[i] || modelStamps_[i] != t->GetChangeCount()) {
-        models_[i] =
-            Matrix4::TRS(t->GetLocalPosition(), t->GetLocalRotation(), t->GetLocalScale()) *
-            parts_[i].local;
-        modelStamps_[i] = t->GetChangeCount();
-        modelValid_[i] = true;
-    }
-    out = skeletonWorld * models_[i];
+    out = skeletonWorld * models_[i].At(t->GetChangeCount(), [this, i, t] {
+        return Matrix4::TRS(t->GetLocalPosition(), t->GetLocalRotation(), t->GetLocalScale()) *
+               parts_[i].local;
+    });
     return true;
 }
 
 Vector3 CharacterRig::GetArmTip(bool right) const {
     const Transform* arm = GetPartTransform(right ? RigPartId::ArmRight : RigPartId::ArmLeft);
-    return arm ? arm->TransformPoint({0, -armRest_, 0}) : GetTransform().GetPosition();
+    return arm ? arm->TransformPoint({0, -posing_.armRest, 0}) : GetTransform().GetPosition();
 }
 
 }  // namespace Platform

@@ -111,9 +111,9 @@ public:
         return parts_;
     }
     // The skeleton's root, "Rig" (null only if it was destroyed).
-    [[nodiscard]] Transform* GetSkeleton() const { return skeleton_.Get(); }
+    [[nodiscard]] Transform* GetSkeleton() const { return posing_.skeleton.Get(); }
     [[nodiscard]] Transform* GetPartTransform(RigPartId id) const {
-        return partTransforms_[static_cast<std::size_t>(id)].Get();
+        return posing_.partTransforms[static_cast<std::size_t>(id)].Get();
     }
     // The skeleton root's world matrix, given the rig object's (what the renderer has at
     // hand); false when the skeleton is gone.
@@ -129,7 +129,7 @@ public:
     // Asks the memory for the skeleton's and the parts' transforms without waiting for
     // them: the renderer calls it some figures before it asks for their models.
     void PrefetchParts() const;
-    [[nodiscard]] const RigPose& GetPose() const { return pose_; }
+    [[nodiscard]] const RigPose& GetPose() const { return posing_.pose; }
     [[nodiscard]] const RigLook& GetLook() const { return *look_; }
     // World position of a hand: the far end of the arm.
     [[nodiscard]] Vector3 GetArmTip(bool right) const;
@@ -175,13 +175,28 @@ private:
         }
     };
     static TurnMemo& Turn(TurnMemo& memo, Vector3 degrees);
+    // A matrix made from one transform's local values, kept while that transform's
+    // change count (Transform::GetChangeCount) stays what it was when it was made.
+    struct KeptModel {
+        Matrix4 matrix;
+        std::uint32_t stamp = 0;
+        bool valid = false;
+        template <class Make>
+        const Matrix4& At(std::uint32_t changeCount, Make&& make) {
+            if (!valid || stamp != changeCount) {
+                matrix = make();
+                stamp = changeCount;
+                valid = true;
+            }
+            return matrix;
+        }
+    };
     bool ModelOf(std::size_t part, const Transform* skeleton, const Matrix4& skeletonWorld,
                  Matrix4& out) const;
 
     static constexpr std::size_t kParts = static_cast<std::size_t>(RigPartId::Count);
 
-    // What every late frame reads first, then what a pose reads and writes, side by
-    // side: a far figure poses every few frames, and its rig is cold in memory then.
+    // What every late frame reads, side by side, then what a pose reads and writes.
     GraphicsWorld* graphics_ = nullptr;      // the runtime's, while enabled
     const Transform* own_ = nullptr;         // the rig's object's, from its wake
     AnimationSource* sourceCast_ = nullptr;  // source_ seen as a source, while source_ lives
@@ -199,25 +214,28 @@ private:
     bool resolved_ = false;
     std::string playingState_;
     bool stateKnown_ = false;  // playingState_ is the source's state at playingEntry_
-    RigPose pose_;
-    float arms_ = 0;
-    float armRest_ = 0.65f;  // the arm's length at local y scale 1
-    Ref<Transform> skeleton_;
-    std::array<Ref<Transform>, kParts> partTransforms_{};  // the parts' objects under the skeleton
-    std::array<TurnMemo, kParts + 1> turns_{};             // parts, root
+    // What a pose reads and writes, one run of lines that Pose asks the memory for
+    // before it samples the clip (a far figure poses every few frames, and its rig is
+    // cold in memory then).
+    struct Posing {
+        RigPose pose;
+        float arms = 0;
+        float armRest = 0.65f;  // the arm's length at local y scale 1
+        Ref<Transform> skeleton;
+        std::array<Ref<Transform>, kParts> partTransforms{};  // the parts' objects under it
+        std::array<TurnMemo, kParts + 1> turns{};             // parts, root
+    };
+    Posing posing_;
     std::shared_ptr<const RigLook> look_;
     std::shared_ptr<const RigClipLibrary> library_;
 
     RigPose fromPose_;
     std::string playingClip_;
     std::array<RigPart, kParts> parts_{};
-    // Each part's model relative to the skeleton root, and its object's change count then.
-    mutable std::array<Matrix4, kParts> models_{};
-    mutable std::array<std::uint32_t, kParts> modelStamps_{};
-    mutable std::array<bool, kParts> modelValid_{};
-    mutable Matrix4 skeletonLocal_;  // the skeleton root's local matrix, and its change count then
-    mutable std::uint32_t skeletonStamp_ = 0;
-    mutable bool skeletonValid_ = false;
+    // Each part's model relative to the skeleton root, and the skeleton root's local
+    // matrix, each kept until its object next changes.
+    mutable std::array<KeptModel, kParts> models_{};
+    mutable KeptModel skeletonModel_;
 };
 
 }  // namespace Platform
