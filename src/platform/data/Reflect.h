@@ -300,7 +300,7 @@ void TypeRegistry::Register(std::string name) {
     if (Find(std::type_index(typeid(T))))
         return;
     TypeInfo& info = Add(std::move(name), std::type_index(typeid(T)));
-    info.create = [] { return std::make_unique<T>(); };
+    info.create = [] { return Component::Make<T>(); };
     info.prototype = std::make_unique<T>();
     TypeBuilder<T> builder(info);
     T::Reflect(builder);

@@ -40,7 +40,7 @@ void Joint::Reflect(TypeBuilder<Joint>& t) {
 }
 
 Joint& Joint::Add(GameObject& object, const JointDesc& desc) {
-    auto joint = std::make_unique<Joint>();
+    auto joint = Component::Make<Joint>();
     joint->kind = desc.kind;
     joint->connectedBody = desc.connectedBody;
     joint->anchor = desc.anchor;

@@ -17,9 +17,14 @@
 //   OnDisable    when it stops being active and enabled, and before OnDestroy
 //   OnDestroy    once, at the end of the frame in which it was destroyed
 //   OnApplicationQuit  once, when the application closes
-// A component that does not override Update or LateUpdate costs nothing per frame.
+// A component that does not override Update or LateUpdate costs nothing per frame:
+// which hooks a component overrides is read from its type where it is made (Make,
+// GameObject::AddComponent<T>, a registered type's factory), never from what a hook
+// does when called, so an override that calls the base's is still heard.
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/scene/Ref.h"
 
@@ -64,16 +69,26 @@ public:
     // Ends every routine this component hosts.
     void StopAllRoutines();
 
+    // Makes a component of type T that knows which of the frame and physics hooks T
+    // overrides (see HooksOf), to be added with GameObject::AddComponent.
+    template <class T, class... Args>
+    [[nodiscard]] static std::unique_ptr<T> Make(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        static_cast<Component&>(*component).hooks_ = HooksOf<T>();
+        return component;
+    }
+
     // Lifecycle hooks, called by the runtime only.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() { hooks_.update = false; }
-    virtual void LateUpdate() { hooks_.lateUpdate = false; }
-    virtual void OnTriggerEnter(Collider& /*other*/) { hooks_.triggerEnter = false; }
-    virtual void OnTriggerExit(Collider& /*other*/) { hooks_.triggerExit = false; }
-    virtual void OnCollisionEnter(const Collision& /*collision*/) { hooks_.collisionEnter = false; }
-    virtual void OnCollisionStay(const Collision& /*collision*/) { hooks_.collisionStay = false; }
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
@@ -84,9 +99,10 @@ private:
     friend class RoutineScheduler;
     friend struct PhysicsAccess;
 
-    // Whether the default (empty) hooks have been seen; the runtime drops a
-    // component from its frame lists the first time the default one runs, and
-    // the physics world stops calling a default event hook after its first call.
+    // Which hooks the component's type overrides: the runtime keeps only those with
+    // Update or LateUpdate in its frame lists, the physics world calls only the event
+    // hooks a component has. A component made without its type at hand (a unique_ptr
+    // made elsewhere) is taken to override them all: it hears everything, at a cost.
     struct Hooks {
         bool update = true;
         bool lateUpdate = true;
@@ -95,6 +111,20 @@ private:
         bool collisionEnter = true;
         bool collisionStay = true;
     };
+    // A hook T does not declare is found in the base: &T::Update is then
+    // &Component::Update, whose type names Component; an override's names T or the
+    // class between them that declares it.
+    template <class T>
+    static constexpr Hooks HooksOf() {
+        return {
+            !std::is_same_v<decltype(&T::Update), void (Component::*)()>,
+            !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>,
+            !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>,
+            !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>,
+            !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>,
+            !std::is_same_v<decltype(&T::OnCollisionStay), void (Component::*)(const Collision&)>,
+        };
+    }
 
     GameObject* gameObject_ = nullptr;  // owner; set before any hook runs
     bool enabled_ = true;

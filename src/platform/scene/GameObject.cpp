@@ -7,7 +7,7 @@
 namespace Platform {
 
 GameObject::GameObject(Scene& scene, std::string name) : name_(std::move(name)), scene_(&scene) {
-    auto transform = std::make_unique<Transform>();
+    auto transform = Component::Make<Transform>();
     transform->gameObject_ = this;
     transform_ = transform.get();
     components_.push_back(std::move(transform));

@@ -43,10 +43,10 @@ public:
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
-        static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
-        return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        return static_cast<T&>(AddComponent(Component::Make<T>(std::forward<Args>(args)...)));
     }
-    // Attaches a component; on a live object its Awake and OnEnable run at once.
+    // Attaches a component; on a live object its Awake and OnEnable run at once. One
+    // not made by Component::Make hears every hook (see Component::Hooks).
     Component& AddComponent(std::unique_ptr<Component> component);
     // Components attached to any object so far: a system that remembers what an
     // object's components do (which hooks they override) may trust what it saw

@@ -126,19 +126,10 @@ void Runtime::RunUpdates(std::vector<Component*>& list, bool late) {
             holes = true;
             continue;
         }
-        if (late) {
+        if (late)
             c->LateUpdate();
-            if (!c->hooks_.lateUpdate && list[i] == c) {
-                list[i] = nullptr;
-                c->lateUpdateSlot_ = -1;
-            }
-        } else {
+        else
             c->Update();
-            if (!c->hooks_.update && list[i] == c) {
-                list[i] = nullptr;
-                c->updateSlot_ = -1;
-            }
-        }
         holes = holes || !list[i];
     }
     if (holes)

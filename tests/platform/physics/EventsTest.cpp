@@ -56,6 +56,24 @@ TEST_F(EventsTest, APressedContactReportsEnterAndThenStayOnEveryStep) {
     EXPECT_NEAR(log.lastContacts[0].point.y, 0.0f, 0.05f);
 }
 
+// A contact hook that calls the base's (a no-op) as it runs.
+class StayCounter final : public Component {
+public:
+    int stays = 0;
+    void OnCollisionStay(const Collision& c) override {
+        Component::OnCollisionStay(c);
+        ++stays;
+    }
+};
+
+TEST_F(EventsTest, AHookThatCallsTheBasesKeepsHearingItsEvents) {
+    Ground();
+    Rigidbody& crate = Crate("Crate", {0, 0.5f, 0});
+    auto& counter = crate.GetGameObject().AddComponent<StayCounter>();
+    Steps(30);
+    EXPECT_EQ(counter.stays, 29);  // every step after the enter
+}
+
 TEST_F(EventsTest, ALayerPairSwitchedOffNeitherCollidesNorTriggers) {
     Ground();
     GameObject& zone = Make("Zone", {0, 0.5f, 0});

@@ -141,6 +141,39 @@ TEST(LifecycleTest, DisabledComponentGetsNoFrameHooks) {
     EXPECT_EQ(log.lines, expected);
 }
 
+// Frame hooks that call the base's (a no-op) as they run.
+class CallsBase : public Component {
+public:
+    int updates = 0;
+    int lateUpdates = 0;
+    void Update() override {
+        Component::Update();
+        ++updates;
+    }
+    void LateUpdate() override {
+        Component::LateUpdate();
+        ++lateUpdates;
+    }
+};
+
+// Overrides nothing itself; its base's Update is an override.
+class InheritsUpdate final : public CallsBase {};
+
+// Which hooks a component has is read from its type: an override that calls the
+// base's stays in the frame, and one inherited from a class between counts.
+TEST(LifecycleTest, AnOverrideThatCallsTheBaseHookStaysInTheFrame) {
+    Runtime runtime;
+    auto& direct = runtime.CreateObject("A").AddComponent<CallsBase>();
+    auto& inherited = runtime.CreateObject("B").AddComponent<InheritsUpdate>();
+    for (int i = 0; i < 3; ++i)
+        runtime.Frame(kFrame);
+    for (const CallsBase* c :
+         {static_cast<const CallsBase*>(&direct), static_cast<const CallsBase*>(&inherited)}) {
+        EXPECT_EQ(c->updates, 3);
+        EXPECT_EQ(c->lateUpdates, 3);
+    }
+}
+
 Routine CountAfter(int& runs, float seconds) {
     co_await WaitForSeconds{seconds};
     ++runs;

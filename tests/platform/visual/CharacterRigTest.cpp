@@ -39,7 +39,7 @@ protected:
         GameObject& o = runtime.CreateObject("Character");
         controller = &o.AddComponent<FakeController>();
         // Fields are data: set them before the rig wakes, as a template load does.
-        auto rig = std::make_unique<CharacterRig>();
+        auto rig = Component::Make<CharacterRig>();
         rig->look = AssetPath{look};
         rig->clips = AssetPath{clips};
         return static_cast<CharacterRig&>(o.AddComponent(std::move(rig)));
