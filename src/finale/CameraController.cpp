@@ -110,7 +110,10 @@ void CameraController::WatchCatch(Platform::Transform* girl) {
 
 void CameraController::FollowCatch() {
     using Velmo::Extentions::Transforms::TransformExtentions;
-    const Vector3 p = _target->GetPosition();
+    // She is carried by the mob that caught her: the view holds both.
+    Vector3 p = _target->GetPosition();
+    if (const Platform::Transform* carrier = _target->GetParent())
+        p = (p + carrier->GetPosition()) * 0.5f;
     Platform::Transform& self = GetTransform();
     const Vector3 c = self.GetPosition();
     const Vector3 next = c + (p + catchOffset - c) * Platform::Mathf::Clamp01(catchSpeed);

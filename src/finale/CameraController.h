@@ -10,8 +10,9 @@
 // (world x = 0). The game's phases change the target and the offsets.
 //
 // After the girl is caught the camera watches her being carried off: it eases
-// to catchOffset from her (world axes, so her turning does not swing it) and
-// looks at her, off the centre line if need be, although the level has ended.
+// to catchOffset from her and the mob that carries her (world axes, so their
+// turning does not swing it) and looks at the two, off the centre line if need
+// be, although the level has ended.
 // Last, every frame it hands the feedback hub's shake to the camera as a view
 // offset: drawn only, so it never moves the camera's pose, the finger's ground
 // point or the follow.
@@ -61,8 +62,8 @@ private:
     float lookSpeed = 5;
     Platform::Ref<Platform::Transform> _target;
     bool canFollow = false;
-    Platform::Vector3 catchOffset{0, 6.5f, -8.5f};
-    float catchLookY = 0.8f;  // her middle, not her feet
+    Platform::Vector3 catchOffset{4.5f, 4.5f, -6.5f};
+    float catchLookY = 0.9f;  // their middles, not their feet
     float catchSpeed = 0.12f;
     bool _watchingCatch = false;
 };

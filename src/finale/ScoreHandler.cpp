@@ -9,6 +9,7 @@
 
 void ScoreHandler::Reflect(Platform::TypeBuilder<ScoreHandler>& t) {
     t.Field("scoreText", &ScoreHandler::scoreText)
+        .Field("resultText", &ScoreHandler::resultText)
         .Field("_writtenScore", &ScoreHandler::_writtenScore, Platform::AtLeast(0))
         .Field("_currentScore", &ScoreHandler::_currentScore, Platform::AtLeast(0))
         .Operation("OnScoreIncrease", &ScoreHandler::IncreaseSceneScore)
@@ -52,4 +53,7 @@ void ScoreHandler::WriteScore() {
     if (Platform::Text* text =
             Platform::CheckPresent(scoreText.Get(), "the score label (scoreText)"))
         text->SetText(std::to_string(_writtenScore));
+    // Optional: a scene may have no result label.
+    if (Platform::Text* result = resultText.Get())
+        result->SetText("SCORE " + std::to_string(_writtenScore));
 }

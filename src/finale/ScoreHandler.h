@@ -9,6 +9,10 @@
 // "ScoreHandler.OnApplyMultiplier" need no target: they reach the scene's one
 // ScoreHandler, so a template (a mob's animation event, the boss's punch) can
 // raise the score although it cannot name the scene's objects.
+//
+// The success panel's `resultText`, where the scene has one, shows the same
+// running count as "SCORE " and the number, so the win panel tells the
+// level's score while the walls' multipliers still count it up.
 
 #include <cstdint>
 
@@ -42,6 +46,7 @@ private:
     void WriteScore();
 
     Platform::Ref<Platform::Text> scoreText;
+    Platform::Ref<Platform::Text> resultText;
     std::int32_t _writtenScore = 0;
     std::int32_t _currentScore = 0;
 };

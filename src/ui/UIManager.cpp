@@ -86,13 +86,17 @@ CanvasGroup* UIManager::GetActivePanel() const {
 }
 
 void UIManager::Initialize(bool isButtonDerived) {
-    SetObjectActive(btn.play, isButtonDerived);
-    SetObjectActive(img.taptoStart, !isButtonDerived);
+    // After RETRY or NEXT the tap-to-start control covers the screen, so the
+    // next try is one tap away wherever the finger lands.
+    const bool button = isButtonDerived && !restartWithTap;
+    SetObjectActive(btn.play, button);
+    SetObjectActive(img.taptoStart, !button);
     FadeInAndOutPanels(pnl.mainMenu.Get());
 }
 
 void UIManager::StartGame() {
     FeedbackHub::Play(FeedbackMoment::ButtonTap);
+    restartWithTap = false;
     GameManager::OnStartGame();
 }
 
@@ -122,6 +126,7 @@ void UIManager::OnSuccess(bool hasPrize) {
 
 void UIManager::ReloadScene(bool isSuccess) {
     FeedbackHub::Play(FeedbackMoment::ButtonTap);
+    restartWithTap = true;
     GameManager::ReloadScene(isSuccess);
 }
 

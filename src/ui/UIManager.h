@@ -86,6 +86,11 @@ public:
     void UpdateTexts();
     void UpdateHapticStatus();
     void ChangeHapticStatus();
+    // Whether this scene's menu asks for a tap anywhere (after RETRY or NEXT)
+    // rather than a tap on PLAY.
+    [[nodiscard]] static bool IsRestartingWithATap() { return restartWithTap; }
+    // Forgets a RETRY or NEXT: the next scene's menu shows PLAY (a fresh start).
+    static void ForgetRestart() { restartWithTap = false; }
 
     // "%" and the share times 100 rounded to at least two digits ("%05", "%100").
     [[nodiscard]] static std::string FormatPercentage(float share);
@@ -103,4 +108,8 @@ private:
     Buttons btn;
     Texts txt;
     Platform::Ref<Platform::CanvasGroup> activePanel;
+    // Set by RETRY and NEXT for the scene they load: a player who has just
+    // played goes on with one tap anywhere. Kept for the process, as the game
+    // state is, since the reload rebuilds this component.
+    inline static bool restartWithTap = false;
 };

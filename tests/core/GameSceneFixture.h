@@ -37,6 +37,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIEventSystem.h"
+#include "ui/UIManager.h"
 
 namespace GameTesting {
 
@@ -76,6 +77,7 @@ protected:
         GameManager::CanStart = false;
         GameManager::IsRunning = false;
         GameManager::IsLevelEnd = false;
+        UIManager::ForgetRestart();
 
         runtime_ = std::make_unique<Platform::Runtime>();
         Platform::Runtime& rt = *runtime_;
@@ -149,10 +151,12 @@ protected:
     }
 
     // The time of the first frame after the main menu has faded in and taken
-    // input, then a tap on play: the intro is running afterwards.
+    // input, then a tap on play (or, after RETRY or NEXT, on the tap-to-start
+    // control): the intro is running afterwards.
     void StartLevel() {
         RunFor(0.3);
-        Tap("Canvas/Main Menu/Play Button");
+        Tap(IsShown("Canvas/Main Menu/Play Button") ? "Canvas/Main Menu/Play Button"
+                                                    : "Canvas/Main Menu/Tap To Start");
         ASSERT_TRUE(GameManager::CanStart);
     }
 
