@@ -15,10 +15,10 @@ constexpr std::uint32_t kForgetFrames = 4 * GroundCache::kReaskFrames;
 
 }  // namespace
 
-std::size_t GroundCache::SlotOf(const void* key) const {
+std::size_t GroundCache::SlotOf(ObjectId key) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = FirstSlotOf(key);
-    while (slots_[i].key && slots_[i].key != key)
+    while (!IsFree(slots_[i]) && !(slots_[i].key == key))
         i = (i + 1) & mask;
     return i;
 }
@@ -30,7 +30,7 @@ void GroundCache::Rebuild(std::size_t capacity) {
     for (std::size_t c = capacity; c > 1; c >>= 1)
         --shift_;
     for (const Entry& e : old) {
-        if (e.key)
+        if (!IsFree(e))
             slots_[SlotOf(e.key)] = e;
     }
 }
@@ -41,19 +41,19 @@ void GroundCache::BeginFrame() {
         return;
     // Removing from an open table breaks its probe chains: build it again without them.
     for (Entry& e : slots_) {
-        if (e.key && frame_ - e.seen > kForgetFrames) {
-            e.key = nullptr;
+        if (!IsFree(e) && frame_ - e.seen > kForgetFrames) {
+            e.key = ObjectId{};
             --size_;
         }
     }
     Rebuild(slots_.size());
 }
 
-std::optional<float> GroundCache::HeightBelow(const void* key, Vector3 at, const Probe& probe) {
+std::optional<float> GroundCache::HeightBelow(ObjectId key, Vector3 at, const Probe& probe) {
     if (2 * (size_ + 1) > slots_.size())
         Rebuild(std::max<std::size_t>(64, 2 * slots_.size()));
     Entry& e = slots_[SlotOf(key)];
-    const bool fresh = !e.key;
+    const bool fresh = IsFree(e);
     if (fresh) {
         e = Entry{};
         e.key = key;
@@ -63,7 +63,7 @@ std::optional<float> GroundCache::HeightBelow(const void* key, Vector3 at, const
     const bool moved = std::fabs(at.x - e.at.x) > kNear || std::fabs(at.y - e.at.y) > kNear ||
                        std::fabs(at.z - e.at.z) > kNear;
     // Each caster's turn comes on a frame of its own, so the asks spread over the frames.
-    const auto turn = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(key) >> 4);
+    const std::uint32_t turn = key.index;
     const bool due = (frame_ + turn) % kReaskFrames == 0 && e.asked != frame_;
     if (fresh || moved || due) {
         e.at = at;

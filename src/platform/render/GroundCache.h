@@ -6,7 +6,10 @@
 // any axis) from where it was last asked, and otherwise once every
 // kReaskFrames frames, each caster on a frame of its own, so ground that appears or goes
 // under a still caster (a bridge laid under it) shows within that many frames.
-// Entries of casters not seen for a while are dropped. The entries sit in one open
+// Entries of casters not seen for a while are dropped. A caster is named by its object's
+// id, a slot of the object table and its generation: an address or a slot is handed out
+// again once its object is freed, and a new caster there must not inherit the height the
+// freed one was given. The entries sit in one open
 // table (a crowd's thousand take some tens of kilobytes, which stay in the cache), not
 // in nodes of their own scattered over the heap. No GL.
 
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "platform/math/Vector3.h"
+#include "platform/scene/Object.h"
 
 namespace Platform {
 
@@ -27,12 +31,12 @@ public:
 
     // Starts a frame; entries unseen for a few turns go.
     void BeginFrame();
-    // The ground height below `at` for the caster `key` (any pointer unique to it while it
-    // lives): the probe's answer, asked now or kept from an earlier frame.
-    [[nodiscard]] std::optional<float> HeightBelow(const void* key, Vector3 at, const Probe& probe);
+    // The ground height below `at` for the caster `key` (its object's id): the probe's
+    // answer, asked now or kept from an earlier frame.
+    [[nodiscard]] std::optional<float> HeightBelow(ObjectId key, Vector3 at, const Probe& probe);
     // Asks the memory, without waiting, for where `key`'s height most likely lies: for a
     // loop that will ask for it a few casters later.
-    void Prefetch(const void* key) const {
+    void Prefetch(ObjectId key) const {
         if (!slots_.empty())
             __builtin_prefetch(&slots_[FirstSlotOf(key)]);
     }
@@ -45,23 +49,21 @@ public:
 
 private:
     struct Entry {
-        const void* key = nullptr;  // null: a free slot
+        ObjectId key;  // generation 0 (no object's): a free slot
         Vector3 at;
         std::optional<float> height;
         std::uint32_t asked = 0;  // the frame it was asked on
         std::uint32_t seen = 0;
     };
     // The slot of `key`, or the free slot where it goes (linear probing from its hash).
-    [[nodiscard]] std::size_t SlotOf(const void* key) const;
-    // Where `key`'s search starts: Fibonacci hashing, the top bits of the address (its low
-    // bits are alignment) times 2^64 over the golden ratio, which spreads objects laid out
-    // at a regular stride.
-    [[nodiscard]] std::size_t FirstSlotOf(const void* key) const {
-        return static_cast<std::size_t>(
-            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) >> 4) *
-                0x9E3779B97F4A7C15ull >>
-            shift_);
+    [[nodiscard]] std::size_t SlotOf(ObjectId key) const;
+    // Where `key`'s search starts: Fibonacci hashing, the top bits of its table slot times
+    // 2^64 over the golden ratio, which spreads objects made one after another (whose slots
+    // are often consecutive). Live objects never share a slot.
+    [[nodiscard]] std::size_t FirstSlotOf(ObjectId key) const {
+        return static_cast<std::size_t>(std::uint64_t{key.index} * 0x9E3779B97F4A7C15ull >> shift_);
     }
+    [[nodiscard]] static bool IsFree(const Entry& e) { return e.key.generation == 0; }
     // Puts every entry in a table of `capacity` slots (a power of two).
     void Rebuild(std::size_t capacity);
 

@@ -249,7 +249,7 @@ void Renderer::Impl::CollectRenderers(GraphicsWorld& world, const FrameView& vie
         const unsigned tex = textures->Get(mat.texture.path).id;
         const bool plain = !mat.IsTransparent() && tex == white;
         if (r->castShadows && !mat.IsTransparent())
-            AddBlob(view, r, centre, half);
+            AddBlob(view, r->GetId(), centre, half);
         const float across = view.PixelSize(centre, 2 * half.Magnitude());
         if (plain && across < kRayCastBelow) {
             const std::optional<PrimitiveType> type = Mesh::PrimitiveOf(mesh);
@@ -291,7 +291,7 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
     for (std::size_t at = 0; at < items.size(); ++at) {
         PrefetchAhead(items, at, [this](const CharacterRig& next) {
             next.PrefetchParts();
-            ground.Prefetch(&next);
+            ground.Prefetch(next.GetId());
         });
         const auto& [rig, transform] = items[at];
         Matrix4 skeletonMatrix;
@@ -370,7 +370,7 @@ void Renderer::Impl::CollectRigs(GraphicsWorld& world, const FrameView& view) {
             const Vector3 feet = rig->IsAnimated()
                                      ? skeletonMatrix.MultiplyPoint3x4(Vector3::Zero())
                                      : Vector3{centre.x, centre.y - half.y, centre.z};
-            AddBlob(view, rig, {feet.x, feet.y + 0.5f * s.y, feet.z},
+            AddBlob(view, rig->GetId(), {feet.x, feet.y + 0.5f * s.y, feet.z},
                     {look.bodyWidth * 0.6f * std::fabs(s.x), 0.5f * std::fabs(s.y),
                      look.bodyWidth * 0.6f * std::fabs(s.z)});
         }
@@ -431,8 +431,7 @@ void Renderer::Impl::CollectTexts(GraphicsWorld& world, const FrameView& view) {
     }
 }
 
-void Renderer::Impl::AddBlob(const FrameView& view, const void* caster, Vector3 centre,
-                             Vector3 half) {
+void Renderer::Impl::AddBlob(const FrameView& view, ObjectId caster, Vector3 centre, Vector3 half) {
     if (half.y < 0.025f)
         return;  // flat things (the ground itself) cast nothing
     if (view.PixelSize(centre, 2 * std::max(half.x, half.z)) < kNoShadowBelow)

@@ -108,7 +108,7 @@ struct Renderer::Impl {
     void CollectRigs(GraphicsWorld& world, const FrameView& view);
     void CollectTexts(GraphicsWorld& world, const FrameView& view);
     // A blob shadow under `caster` (a pointer unique to it, for the ground cache).
-    void AddBlob(const FrameView& view, const void* caster, Vector3 centre, Vector3 half);
+    void AddBlob(const FrameView& view, ObjectId caster, Vector3 centre, Vector3 half);
     void AddInstance(GpuMesh* mesh, unsigned texture, const MeshInstance& instance,
                      bool transparent, float distance);
     void UploadInstances();
