@@ -26,6 +26,9 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         return;
     WorldImpl& w = pw->GetImpl();
     w.settings.SetLayersMeet(layerA, layerB, !ignore);
+    // Triggers kept out of the broadphase or put in it under the new matrix.
+    for (ColliderState* s : w.triggerQuery.NoteLayersChanged())
+        w.MoveTrigger(*s);
     // Existing pairs were filtered with the old matrix: let every object enter afresh.
     for (const auto& b : w.bodies)
         w.ReenterBody(*b);

@@ -24,8 +24,7 @@ bool Accepts(const ColliderState* c, LayerMask mask, bool triggers) {
 // Whether a query may hit the object, as far as the broadphase can tell: before any
 // shape test. An object of one collider on a layer the mask leaves out (the ground
 // check's sphere meeting every mob's detection volume) costs no narrowphase.
-bool ObjectMayHit(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers) {
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+bool ObjectMayHit(const btCollisionObject* o, LayerMask mask, bool triggers) {
     const auto* r = static_cast<const ObjectRecord*>(o->getUserPointer());
     if (!r || (!triggers && r->kind == ObjectRecord::Kind::Trigger))
         return false;
@@ -33,6 +32,15 @@ bool ObjectMayHit(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers)
     if (!only && r->body && r->body->solids.size() == 1)
         only = r->body->solids[0];  // a body of one collider
     return !only || !only->component || mask.Contains(only->component->GetGameObject().GetLayer());
+}
+bool ObjectMayHit(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers) {
+    return ObjectMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
+                        triggers);
+}
+
+// Whether a query may meet the triggers kept out of the broadphase (TriggerQuery).
+bool MayHitKeptTriggers(const WorldImpl& w, LayerMask mask, bool triggers) {
+    return triggers && (mask.value & w.triggerQuery.HeldLayers()) != 0;
 }
 
 int ChildIndex(const btCollisionWorld::LocalRayResult& r) {
@@ -221,9 +229,11 @@ struct SphereQuery final : btBroadphaseAabbCallback {
 
     // Bullet's tree walk goes on whatever this returns: `done` ends the work.
     bool process(const btBroadphaseProxy* proxy) override {
-        if (done || !ObjectMayHit(proxy, mask, triggers))
+        return ProcessObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    bool ProcessObject(const btCollisionObject* o) {
+        if (done || !ObjectMayHit(o, mask, triggers))
             return true;
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
             const auto* compound = static_cast<const btCompoundShape*>(shape);
@@ -342,6 +352,12 @@ bool Overlap(Vector3 center, float radius, LayerMask mask, QueryTriggerInteracti
             w.lastStaticAnswer = query.answer;
     } else {
         w.world.getBroadphase()->aabbTest(c - extent, c + extent, query);
+        // Kept triggers after the broadphase's finds.
+        if (!query.done && MayHitKeptTriggers(w, mask, triggers)) {
+            w.triggerQuery.ForEachInBox(c - extent, c + extent, [&](ColliderState* t) {
+                query.ProcessObject(t->object.get());
+            });
+        }
     }
     const bool any = query.done || !query.found.empty();
     if (out)
@@ -382,6 +398,19 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, LayerMask mask, Raycast
     ClosestHit callback(from, to, mask, wantTriggers);
     if (!OnlyStaticsCanAnswer(*pw, mask, wantTriggers) || !ClosestStatic(w, from, to, callback)) {
         w.world.rayTest(from, to, callback);
+        // A kept trigger answers when it is hit nearer (at the same distance the broadphase's
+        // hit stays).
+        if (MayHitKeptTriggers(w, mask, wantTriggers)) {
+            w.triggerQuery.ForEachOnRay(from, to, [&](ColliderState* t) {
+                ClosestHit one(from, to, mask, wantTriggers);
+                if (!ObjectMayHit(t->object.get(), mask, wantTriggers))
+                    return;
+                CastAt(from, to, t->object.get(), one);
+                if (one.collider && (!callback.hasHit() ||
+                                     one.m_closestHitFraction < callback.m_closestHitFraction))
+                    callback.TakeHit(one);
+            });
+        }
     }
     if (!callback.hasHit() || !callback.collider)
         return false;
@@ -423,6 +452,12 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
     }
     if (!sorted) {
         w.world.rayTest(from, to, callback);
+        if (MayHitKeptTriggers(w, mask, wantTriggers)) {
+            w.triggerQuery.ForEachOnRay(from, to, [&](ColliderState* t) {
+                if (ObjectMayHit(t->object.get(), mask, wantTriggers))
+                    CastAt(from, to, t->object.get(), callback);
+            });
+        }
         std::stable_sort(callback.hits.begin(), callback.hits.end(), nearer);
     }
     std::vector<RaycastHit> hits;

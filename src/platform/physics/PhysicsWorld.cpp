@@ -9,14 +9,17 @@ namespace Platform {
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     // Everything needed is in the objects' filter words: no pointers chased per pair.
-    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
-    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    const int a = o0->getUserIndex(), b = o1->getUserIndex();
+    return Meet(*static_cast<const btCollisionObject*>(p0->m_clientObject),
+                *static_cast<const btCollisionObject*>(p1->m_clientObject));
+}
+
+bool LayerFilter::Meet(const btCollisionObject& o0, const btCollisionObject& o1) const {
+    const int a = o0.getUserIndex(), b = o1.getUserIndex();
     if (a < 0 || b < 0)
         return true;  // not one of ours
     if (!settings_.LayersMeet(a & kFilterLayer, b & kFilterLayer))
         return false;
-    const int bodyA = o0->getUserIndex2(), bodyB = o1->getUserIndex2();
+    const int bodyA = o0.getUserIndex2(), bodyB = o1.getUserIndex2();
     if (bodyA >= 0 && bodyA == bodyB)
         return false;
     if ((a | b) & kFilterTrigger)
@@ -59,7 +62,7 @@ WorldImpl::~WorldImpl() {
     for (auto& c : colliders) {
         if (!c->component)
             continue;
-        if (c->object)
+        if (c->object && !triggerQuery.Holds(*c))
             world.removeCollisionObject(c->object.get());
         PhysicsAccess::State(*c->component) = nullptr;
     }
@@ -72,6 +75,10 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::Current() {
     return Runtime::HasCurrent() ? Runtime::Current().GetService<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::SetAllTriggersInBroadphase(bool on) {
+    impl_->triggerQuery.SetEnabled(!on);
 }
 
 long PhysicsWorld::GetStepCount() const {

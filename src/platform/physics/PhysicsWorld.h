@@ -14,16 +14,20 @@
 // (Transform watches tell it) and what is awake, so a sleeping body costs
 // nothing in a step, and a pair of sleeping sides is kept as it is, unheard.
 //   4. events: trigger exits, trigger enters, then contact enters and stays, each
-//      in the world's pair order (the same on every run of the same scene), to
-//      both objects of each pair. Every component of the object hears them,
-//      enabled or not (so a handler can enable one). No event reaches an object
+//      in the order of their colliders' slots (the same on every run of the same
+//      scene, however Bullet's lists lie), from what was live before the step's
+//      pairs were looked at (a body a pair wakes hears its other pairs from the next
+//      step), to both objects of each pair. Every component of the object hears
+//      them, enabled or not (so a handler can enable one). No event reaches an object
 //      that is being destroyed or is inactive; handlers may destroy, deactivate
 //      or re-layer objects (a layer change applies from the next step). A live
 //      component that has not started yet (one a handler just made) gets its Start
 //      before its first event.
 // A collider that leaves the world (disabled, deactivated, destroyed) ends its
 // pairs without exit events. Contacts need a dynamic body on one side; trigger
-// events need a body (kinematic will do) on one side.
+// events need a body (kinematic will do) on one side. A crowd of triggers whose layer
+// meets few others (mobs' detection spheres) is found by a query of its own rather
+// than in Bullet's broadphase (TriggerQuery.h), with the same events.
 
 #include <memory>
 
@@ -71,6 +75,11 @@ public:
     // of the static colliders' own tree (the answers must not differ).
     void SetQueriesWalkBroadphase(bool on) { queriesWalkBroadphase_ = on; }
     [[nodiscard]] bool QueriesWalkBroadphase() const { return queriesWalkBroadphase_; }
+
+    // For tests: every trigger added from now on lives in the shared broadphase, as one on
+    // a layer that meets many does, instead of a trigger whose layer meets few others being
+    // found by a query of its own (the events must not differ).
+    void SetAllTriggersInBroadphase(bool on);
 
 private:
     std::unique_ptr<WorldImpl> impl_;

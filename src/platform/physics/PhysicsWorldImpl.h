@@ -22,6 +22,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/TransformWatch.h"
+#include "platform/physics/TriggerQuery.h"
 
 namespace Platform {
 
@@ -176,6 +177,10 @@ struct ColliderState {
     Vector3 scale{1, 1, 1};   // lossy scale the shape was built for
     StateWatch watch;         // static and off-object colliders watch their Transform
     btDbvtNode* staticLeaf = nullptr;  // standalone without a body: its leaf in staticTree
+    // A trigger kept out of the broadphase (TriggerQuery): its place among the query's
+    // triggers (-1: in the broadphase) and the broadphase id it stands in for.
+    std::int32_t apartAt = -1;
+    int apartId = 0;
 };
 
 // Bullet's bodies in chunks of neighbouring memory. Bullet passes over every body each
@@ -272,6 +277,8 @@ public:
                   btConstraintSolver* solver, btCollisionConfiguration* configuration)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
     void synchronizeMotionStates() override;
+    // Bullet's collision detection, then the triggers kept out of its broadphase.
+    void performDiscreteCollisionDetection() override;
 
 private:
     WorldImpl& owner_;
@@ -314,6 +321,7 @@ class LayerFilter final : public btOverlapFilterCallback {
 public:
     explicit LayerFilter(const PhysicsSettings& settings) : settings_(settings) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    [[nodiscard]] bool Meet(const btCollisionObject& o0, const btCollisionObject& o1) const;
 
 private:
     const PhysicsSettings& settings_;
@@ -356,6 +364,9 @@ struct WorldImpl {
     std::vector<std::unique_ptr<ColliderState>> colliders;  // slots; freed ones keep their memory
     std::vector<std::uint32_t> freeColliders;
     std::vector<std::unique_ptr<BodyState>> bodies;
+    // Triggers whose layer meets few others, found by a query of their own (after the
+    // colliders and bodies it reads, before them in teardown).
+    TriggerQuery triggerQuery{*this};
     std::vector<ColliderState*> statics;  // standalone colliders without a body
     // The same colliders' boxes (as the broadphase holds them), each leaf naming its
     // broadphase proxy: a sphere query that no collider on a body could pass walks this
@@ -425,6 +436,9 @@ struct WorldImpl {
     void ApplyBodySettings(BodyState& b);
     void AddObject(ColliderState& s);
     void RemoveObject(ColliderState& s);
+    // A body's trigger into the broadphase from its own query, or the other way round, as
+    // the layer matrix now has it; its pairs stay (nothing wakes).
+    void MoveTrigger(ColliderState& s);
     void AddBodyToWorld(BodyState& b);
     void ReenterBody(BodyState& b);  // filtered afresh (or settings only while pending)
     void AddPendingBodies();

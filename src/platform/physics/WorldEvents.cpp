@@ -78,6 +78,31 @@ bool Heard(ColliderState& a, ColliderState& b, EventType type) {
     return mask & Bit(type);
 }
 
+// Puts a step's events of one kind in the order of their colliders' slots: the same
+// order whichever way the pairs were found (Bullet's manifolds lie in an order that
+// depends on every pair made and dropped before, a trigger's own query's among them).
+// Most steps' lists are in that order already, or short.
+void SortByColliders(std::vector<PhysicsEvent>& events) {
+    if (events.size() < 2)
+        return;
+    thread_local std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+    thread_local std::vector<PhysicsEvent> sorted;
+    keys.clear();
+    bool inOrder = true;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const std::uint64_t a = events[i].a->index, b = events[i].b->index;
+        keys.emplace_back(a < b ? (a << 32 | b) : (b << 32 | a), static_cast<std::uint32_t>(i));
+        inOrder = inOrder && (i == 0 || keys[i - 1].first <= keys[i].first);
+    }
+    if (inOrder)
+        return;
+    std::sort(keys.begin(), keys.end());
+    sorted.clear();
+    for (const auto& [key, at] : keys)
+        sorted.push_back(events[at]);
+    events.swap(sorted);
+}
+
 bool Receives(const GameObject& o) {
     return !o.IsBeingDestroyed() && o.IsActiveInHierarchy();
 }
@@ -248,16 +273,17 @@ void WorldImpl::CollectEvents() {
         contacts.push_back(e);
     };
     if (scanAllManifolds) {
+        // What is live before any pair is looked at: a body woken by a pair touches the
+        // rest of its pairs from the next step, wherever Bullet keeps their manifolds.
         const int total = dispatcher.getNumManifolds();
         for (int i = 0; i < total; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             if (IsLive(*m))
-                visit(m);
+                liveManifolds.push_back(m);
         }
-    } else {
-        for (const btPersistentManifold* m : liveManifolds)
-            visit(m);
     }
+    for (const btPersistentManifold* m : liveManifolds)
+        visit(m);
     // Pairs that touched in the last step (or woke) and do not now have ended, unless both
     // sides sleep: then they are frozen as they are. Triggers report the end.
     auto check = [this](const PairRef& ref) {
@@ -291,6 +317,9 @@ void WorldImpl::CollectEvents() {
     for (const PairRef& ref : revived)
         check(ref);
     revived.clear();
+    SortByColliders(exits);
+    SortByColliders(triggerEnters);
+    SortByColliders(contacts);
 }
 
 void WorldImpl::CopyContacts(PhysicsEvent& e) {

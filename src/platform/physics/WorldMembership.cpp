@@ -178,8 +178,14 @@ void WorldImpl::AddObject(ColliderState& s) {
     }
     o->setCollisionFlags(flags);
     s.object = std::move(o);
-    world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter,
-                             btBroadphaseProxy::AllFilter);
+    triggerQuery.NoteAdded(s);
+    if (triggerQuery.Keeps(s)) {
+        triggerQuery.Add(s);  // found by a query of its own, not in the broadphase
+    } else {
+        world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter,
+                                 btBroadphaseProxy::AllFilter);
+        triggerQuery.NoteEntered(*s.object);
+    }
     if (!s.body)
         PlaceStaticLeaf(s);
     // A body given a trigger has changed; sleeping bodies a new static overlaps must see it.
@@ -200,8 +206,29 @@ void WorldImpl::RemoveObject(ColliderState& s) {
     }
     if (lastStaticAnswer == &s)
         lastStaticAnswer = nullptr;
-    world.removeCollisionObject(s.object.get());
+    if (triggerQuery.Holds(s)) {
+        triggerQuery.Remove(s);
+    } else {
+        triggerQuery.NoteLeaving(*s.object);
+        world.removeCollisionObject(s.object.get());
+    }
+    triggerQuery.NoteRemoved(s);
     s.object.reset();
+}
+
+void WorldImpl::MoveTrigger(ColliderState& s) {
+    CopyPendingContacts();  // either way the trigger's manifolds are freed
+    if (triggerQuery.Holds(s)) {
+        triggerQuery.Remove(s);
+        world.addCollisionObject(s.object.get(), btBroadphaseProxy::DefaultFilter,
+                                 btBroadphaseProxy::AllFilter);
+        triggerQuery.NoteEntered(*s.object);
+    } else {
+        const int id = s.object->getBroadphaseHandle()->m_uniqueId;
+        triggerQuery.NoteLeaving(*s.object);
+        world.removeCollisionObject(s.object.get());
+        triggerQuery.Add(s, id);
+    }
 }
 
 void WorldImpl::PlaceStaticLeaf(ColliderState& s) {
@@ -256,6 +283,7 @@ void WorldImpl::AddBodyToWorld(BodyState& b) {
     SetFilterWord(*b.body, b.record);
     world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
                        btBroadphaseProxy::AllFilter);
+    triggerQuery.NoteEntered(*b.body);
     b.inWorld = true;
     Wake(b);
 }
@@ -264,6 +292,7 @@ void WorldImpl::RemoveBodyFromWorld(BodyState& b) {
     if (!b.inWorld)
         return;
     CopyPendingContacts();  // removal frees the body's manifolds
+    triggerQuery.NoteLeaving(*b.body);
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
 }

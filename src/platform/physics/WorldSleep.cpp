@@ -162,6 +162,12 @@ void WorldImpl::WakeOverlapping(const btCollisionObject& o) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     broadphase.aabbTest(lo, hi, waker);
+    // The triggers kept out of the broadphase wake their bodies the same way.
+    triggerQuery.ForEachInBox(lo, hi, [&](ColliderState* t) {
+        if (t->body && !t->body->removing && !t->object->isActive() &&
+            settings.LayersMeet(waker.layer, t->record.layer))
+            Wake(*t->body);
+    });
 }
 
 void WorldImpl::SetTriggersAwake(BodyState& b, bool on) {
@@ -169,6 +175,11 @@ void WorldImpl::SetTriggersAwake(BodyState& b, bool on) {
         if (t->object && t->object->isActive() != on)
             t->object->forceActivationState(on ? ACTIVE_TAG : ISLAND_SLEEPING);
     }
+}
+
+void SleepingWorld::performDiscreteCollisionDetection() {
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    owner_.triggerQuery.Find();
 }
 
 void SleepingWorld::synchronizeMotionStates() {

@@ -21,6 +21,8 @@ void WorldImpl::SyncIn() {
                                  [this](const auto& r) { return r.second < steps - 1; }),
                   retired.end());
     AddPendingBodies();
+    for (ColliderState* s : triggerQuery.Rebalance())
+        MoveTrigger(*s);
     if (!joints.empty())
         LinkJoints();
     if (anyDirtyBody) {
