@@ -13,6 +13,7 @@
 #include "core/LevelHandler.h"
 #include "core/SaveLoadManager.h"
 #include "platform/data/AssetLibrary.h"
+#include "platform/data/FileAccess.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/data/Reflect.h"
 #include "platform/data/Snapshot.h"
@@ -98,6 +99,13 @@ bool GameHost::Setup() {
             return false;
         }
         variants.emplace("Game", options_.sceneName);
+    } else if (!assets_->LoadScene("Game")) {
+        // A folder without the game (an empty one, the wrong one) has nothing to run.
+        Platform::Log::Error(
+            "the data folder '{}' has no game scene (scenes/Game.json); "
+            "nothing to play",
+            assetsDir);
+        return false;
     }
     Platform::UseAssetLibraryForScenes(*runtime_, *assets_, std::move(variants));
     runtime_->LoadSceneNow("Game");
@@ -108,18 +116,23 @@ std::optional<std::filesystem::path> ResolveTestLevelFile(const std::string& giv
                                                           const Platform::AssetLibrary& assets) {
     // A path as given, else relative to the assets folder, as the game's own data names
     // levels ("levels/Level5.json").
-    std::filesystem::path file = given;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec) && file.is_relative() &&
-        std::filesystem::exists(assets.GetRoot() / file, ec)) {
-        file = assets.GetRoot() / file;
+    const std::filesystem::path file = given;
+    std::string problem = Platform::DescribeUnusableFile(file, Platform::FileOrigin::User);
+    if (problem.empty())
+        return file;
+    if (file.is_relative() && problem == "does not exist") {
+        const std::filesystem::path inAssets = assets.GetRoot() / file;
+        problem = Platform::DescribeUnusableFile(inAssets, Platform::FileOrigin::User);
+        if (problem.empty())
+            return inAssets;
     }
-    if (!std::filesystem::exists(file, ec)) {
+    if (problem == "does not exist") {
         Platform::Log::Error("--test-level: no file '{}', neither here nor in the assets folder {}",
                              given, assets.GetRoot().string());
-        return std::nullopt;
+    } else {
+        Platform::Log::Error("--test-level: '{}' {}", given, problem);
     }
-    return file;
+    return std::nullopt;
 }
 
 bool GameHost::ApplyLevelOptions() {
@@ -232,6 +245,11 @@ void GameHost::WriteDumpIfDue() {
 bool GameHost::ShouldStop() const {
     if (stuck_)
         return true;
+    // A replay read as it goes that met a bad line cannot go on as recorded.
+    if (const auto* input = runtime_->GetService<Platform::PointerInput>();
+        input && input->HasReplayFailed()) {
+        return true;
+    }
     if (options_.maxSeconds && GetGameTime() + kTimeEpsilon >= *options_.maxSeconds)
         return true;
     if (options_.maxLevels && report_.CountEndedLevels() >= *options_.maxLevels)
@@ -254,6 +272,15 @@ int GameHost::RunHeadless() {
 
 int GameHost::Finish() {
     runtime_->Quit();
+    // A write that failed fails the run: what was asked for was not kept.
+    if (const auto* input = runtime_->GetService<Platform::PointerInput>();
+        input && (input->HasRecordingFailed() || input->HasReplayFailed())) {
+        failed_ = true;
+    }
+    if (const auto* analytics = runtime_->GetService<Platform::Analytics>();
+        analytics && analytics->HasSinkFailed()) {
+        failed_ = true;
+    }
     if (!options_.dumpFile.empty() && !dumped_) {
         Platform::Log::Warning("the run ended before --dump-at {}; the snapshot shows its end",
                                options_.dumpAt);

@@ -16,6 +16,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/PictureFile.h"
 #include "platform/device/Analytics.h"
 #include "platform/device/Haptics.h"
 #include "platform/device/DeviceTypes.h"
@@ -53,6 +54,7 @@ void RegisterAllTypes() {
     Platform::RegisterTweenTypes();
     Platform::RegisterPhysicsTypes();
     Platform::RegisterAnimationTypes();
+    Platform::RegisterRenderValidators();
     // The game, one line per subsystem folder.
     Game::RegisterCoreTypes();
     Game::RegisterPlayerTypes();

@@ -2,6 +2,7 @@
 // benchmarks; validates the game's data. See --help.
 
 #include <cstdio>
+#include <new>
 
 #include "app/GameHost.h"
 #include "app/HeadlessDemo.h"
@@ -9,7 +10,9 @@
 #include "app/Validate.h"
 #include "app/WindowLoop.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     App::Options options;
     if (const auto code = App::ParseCommandLine(argc, argv, options))
         return *code;
@@ -33,4 +36,17 @@ int main(int argc, char** argv) {
     if (!host.Setup())
         return App::kExitFailure;
     return host.RunHeadless();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The readers bound what a file may cost, and say so by name; an allocation
+    // that fails anyway ends the run with the same plain words, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("roadguard: out of memory; the run stops\n", stderr);
+        return App::kExitFailure;
+    }
 }

@@ -26,7 +26,7 @@ enum class Place {
 };
 
 struct BadFile {
-    const char* file;  // under tests/data/bad
+    const char* file;  // under tests/data/bad; ".json" when it names no extension
     Place place;
     const char* asset;     // where it goes, relative to assets/
     const char* expected;  // the start of one line --validate prints
@@ -160,7 +160,31 @@ const BadFile kCorpus[] = {
      "materials/road.json: /textureScale: expected [x, y], found the text \"big\""},
     {"scene-objects-not-a-list", R, "scenes/Broken.json",
      "scenes/Broken.json: /objects: expected an array of objects"},
+    // What the parser would take without a word: the last of two keys, the text up to a NUL.
+    {"level-duplicate-key", R, kLevel,
+     "levels/Level1.json: /children/0/position: the key 'position' appears twice in one object"},
+    {"level-nul-byte", R, kLevel,
+     "levels/Level1.json: /children/0/name: a NUL byte at line 10, column 15: a data file is "
+     "text"},
+    // Every path below an object carries its name: a long one is refused, not copied over.
+    {"level-name-too-long", R, kLevel,
+     "levels/Level1.json: /children/0 \"Road Road Road Road Road Road Ro...\"/name: a name may "
+     "be at most 256 bytes long, this one is 300"},
+    // Pictures and fonts, decoded by validation as the drawing would decode them.
+    {"picture-truncated.png", R, "ui/haptics.png",
+     "ui/haptics.png: /: the picture cannot be decoded: "},
+    {"picture-empty.png", R, "ui/prize_star.png",
+     "ui/prize_star.png: /: the picture is empty, not a PNG picture"},
+    {"picture-not-a-png.png", R, "ui/sunshine.png",
+     "ui/sunshine.png: /: the picture is not a PNG picture"},
+    {"font-truncated.ttf", R, "fonts/Broken.ttf",
+     "fonts/Broken.ttf: /: the font cannot be read as a font: "},
 };
+
+std::string FileName(const BadFile& bad) {
+    const std::string file = bad.file;
+    return file.find('.') == std::string::npos ? file + ".json" : file;
+}
 
 class BadDataTest : public GameSceneFixture, public ::testing::WithParamInterface<BadFile> {
 protected:
@@ -177,8 +201,7 @@ protected:
 
     // Puts the corpus file in its place in a copy of the assets.
     void PlaceBadFile(const BadFile& bad) {
-        const fs::path from =
-            fs::path(ROADGUARD_TEST_DATA_DIR) / "bad" / (std::string(bad.file) + ".json");
+        const fs::path from = fs::path(ROADGUARD_TEST_DATA_DIR) / "bad" / FileName(bad);
         const fs::path to = CopyAssets() / bad.asset;
         fs::create_directories(to.parent_path());
         if (bad.place == Place::Replace) {
@@ -237,6 +260,7 @@ TEST_P(BadDataTest, ValidationNamesItAndTheGameStillStarts) {
 INSTANTIATE_TEST_SUITE_P(Corpus, BadDataTest, ::testing::ValuesIn(kCorpus), [](const auto& param) {
     std::string name = param.param.file;
     std::replace(name.begin(), name.end(), '-', '_');
+    std::replace(name.begin(), name.end(), '.', '_');
     return name;
 });
 
@@ -244,10 +268,10 @@ INSTANTIATE_TEST_SUITE_P(Corpus, BadDataTest, ::testing::ValuesIn(kCorpus), [](c
 TEST(BadDataCorpusTest, EveryFileIsInTheTable) {
     std::set<std::string> files;
     for (const auto& entry : fs::directory_iterator(fs::path(ROADGUARD_TEST_DATA_DIR) / "bad"))
-        files.insert(entry.path().stem().string());
+        files.insert(entry.path().filename().string());
     std::set<std::string> listed;
     for (const BadFile& bad : kCorpus)
-        listed.insert(bad.file);
+        listed.insert(FileName(bad));
     EXPECT_EQ(files, listed);
 }
 

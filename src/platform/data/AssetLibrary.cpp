@@ -1,9 +1,8 @@
 #include "platform/data/AssetLibrary.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "platform/data/FileAccess.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/data/TemplateParser.h"
 #include "platform/data/TemplatePaths.h"
@@ -32,14 +31,21 @@ std::string AssetLibrary::CheckAssetPath(std::string_view path) const {
         return "asset path '" + std::string(path) + "' leaves assets/";
     }
     std::error_code ec;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(root_ / normal, ec);
     const std::filesystem::path base = std::filesystem::weakly_canonical(root_, ec);
+    if (ec)
+        return "the assets folder cannot be read: " + ec.message();
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(root_ / normal, ec);
+    if (ec == std::errc::too_many_symbolic_link_levels)
+        return "asset '" + std::string(path) + "' is a loop of symbolic links";
+    if (ec)
+        return "asset path '" + std::string(path) + "' cannot be followed: " + ec.message();
     const auto rel = resolved.lexically_relative(base);
-    if (ec || rel.empty() || *rel.begin() == "..") {
+    if (rel.empty() || *rel.begin() == "..") {
         return "asset path '" + std::string(path) + "' leaves assets/";
     }
-    if (!std::filesystem::is_regular_file(resolved, ec)) {
-        return "asset '" + std::string(path) + "' does not exist";
+    // Only a regular file: a pipe or a device in the data folder would block the game.
+    if (std::string problem = DescribeUnusableFile(resolved, FileOrigin::Game); !problem.empty()) {
+        return "asset '" + std::string(path) + "' " + problem;
     }
     return {};
 }
@@ -60,17 +66,17 @@ std::optional<Json> AssetLibrary::ReadJson(std::string_view path) {
         AddError({std::string(path), "", problem});
         return std::nullopt;
     }
-    std::ifstream in(Resolve(path), std::ios::binary);
-    if (!in) {
-        AddError({std::string(path), "", "cannot open the file"});
+    std::string problem;
+    const std::optional<std::string> text =
+        ReadWholeFile(Resolve(path), FileOrigin::Game, kMaxDataFileBytes, problem);
+    if (!text) {
+        AddError({std::string(path), "", "the file " + problem});
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string problem;
-    std::optional<Json> doc = ParseJsonDocument(text.str(), problem);
+    std::string where;
+    std::optional<Json> doc = ParseJsonDocument(*text, problem, &where);
     if (!doc)
-        AddError({std::string(path), "", problem});
+        AddError({std::string(path), where, problem});
     return doc;
 }
 
@@ -80,9 +86,13 @@ std::vector<std::string> AssetLibrary::ListJsonFiles(std::string_view folder) co
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            files.push_back(entry.path().lexically_relative(root_).generic_string());
+    // Every entry named *.json that is not a folder: one that is no regular file (a
+    // loop of symbolic links, a pipe) is listed too, so that reading it names why.
+    std::filesystem::recursive_directory_iterator it(dir, ec);
+    for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code kind;
+        if (it->path().extension() == ".json" && !it->is_directory(kind))
+            files.push_back(it->path().lexically_relative(root_).generic_string());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -147,18 +157,19 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplateFile(
     const std::string key = file.string();
     if (const auto it = templates_.find(key); it != templates_.end())
         return it->second;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        AddError({key, "", "cannot open the file"});
+    // A file the user named: it may be a pipe, but it is read within the limit.
+    std::string problem;
+    const std::optional<std::string> text =
+        ReadWholeFile(file, FileOrigin::User, kMaxDataFileBytes, problem);
+    if (!text) {
+        AddError({key, "", "the file " + problem});
         templates_.emplace(key, nullptr);
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string problem;
-    std::optional<Json> doc = ParseJsonDocument(text.str(), problem);
+    std::string where;
+    std::optional<Json> doc = ParseJsonDocument(*text, problem, &where);
     if (!doc) {
-        AddError({key, "", problem});
+        AddError({key, where, problem});
         templates_.emplace(key, nullptr);
         return nullptr;
     }

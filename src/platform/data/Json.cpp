@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/data/NearestName.h"
 #include "platform/data/Reflect.h"
@@ -57,7 +60,87 @@ std::string ReadContext::CurrentNamedPath() const {
     return named ? p : std::string();
 }
 
-std::optional<Json> ParseJsonDocument(std::string_view text, std::string& problem) {
+namespace {
+
+// The JSON Pointer of where a parse stands, kept from the parser's events: the
+// path to a duplicate key, or to the value a NUL byte cut short.
+class ParsePosition {
+public:
+    void OnEvent(Json::parse_event_t event, const Json& parsed) {
+        using Event = Json::parse_event_t;
+        switch (event) {
+            case Event::object_start:
+            case Event::array_start:
+                StartElement();
+                frames_.emplace_back().isObject = event == Event::object_start;
+                break;
+            case Event::object_end:
+            case Event::array_end:
+                frames_.pop_back();
+                break;
+            case Event::key: {
+                Frame& f = frames_.back();
+                f.key = parsed.get<std::string>();
+                if (!f.keys.insert(f.key).second && duplicate_.empty())
+                    duplicate_ = Path();
+                break;
+            }
+            case Event::value:
+                StartElement();
+                break;
+        }
+    }
+    // The first key written twice in one object, as a JSON Pointer; "" when none.
+    [[nodiscard]] const std::string& GetDuplicate() const { return duplicate_; }
+    [[nodiscard]] std::string Path() const {
+        std::string p;
+        for (const Frame& f : frames_) {
+            if (f.isObject && f.key.empty())
+                break;
+            if (!f.isObject && f.next == 0)
+                break;
+            p += '/';
+            if (f.isObject)
+                AppendEscaped(p, f.key);
+            else
+                p += std::to_string(f.next - 1);
+        }
+        return p;
+    }
+
+private:
+    struct Frame {
+        bool isObject = false;
+        std::string key;                       // objects: the key being read
+        std::unordered_set<std::string> keys;  // objects: every key so far
+        std::size_t next = 0;                  // arrays: the elements begun so far
+    };
+    void StartElement() {
+        if (!frames_.empty() && !frames_.back().isObject)
+            ++frames_.back().next;
+    }
+
+    std::vector<Frame> frames_;
+    std::string duplicate_;
+};
+
+// "line L, column C" of a byte offset in `text`.
+std::string DescribeOffset(std::string_view text, std::size_t offset) {
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+}  // namespace
+
+std::optional<Json> ParseJsonDocument(std::string_view text, std::string& problem,
+                                      std::string* problemPath) {
     // Brackets outside strings, counted before the parser and everything after it
     // would recurse into them.
     int depth = 0;
@@ -81,10 +164,37 @@ std::optional<Json> ParseJsonDocument(std::string_view text, std::string& proble
             --depth;
         }
     }
+    ParsePosition position;
+    const auto follow = [&position](int, Json::parse_event_t event, Json& parsed) {
+        position.OnEvent(event, parsed);
+        return true;
+    };
+    // The parser takes a NUL byte for the end of the text and would drop the rest
+    // without a word; a data file is text, and one with a NUL is refused.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        const Json partial = Json::parse(text.substr(0, nul), follow, false);
+        (void)partial;  // read only for the position where the text stops
+        problem = "a NUL byte at " + DescribeOffset(text, nul) + ": a data file is text";
+        if (problemPath)
+            *problemPath = position.Path();
+        return std::nullopt;
+    }
     try {
-        return Json::parse(text);
+        Json doc = Json::parse(text, follow);
+        if (!position.GetDuplicate().empty()) {
+            const std::string& path = position.GetDuplicate();
+            problem = "the key '" + Json::json_pointer(path).back() +
+                      "' appears twice in one object: only one may be given";
+            if (problemPath)
+                *problemPath = path;
+            return std::nullopt;
+        }
+        return doc;
     } catch (const Json::exception& e) {  // also a number too large to hold (out_of_range)
         problem = std::string("not valid JSON: ") + e.what();
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        problem = "not enough memory to read the file";
         return std::nullopt;
     }
 }

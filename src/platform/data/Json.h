@@ -17,6 +17,9 @@ using Json = nlohmann::json;
 inline constexpr int kMaxJsonDepth = 100;
 
 // The document in `text`, or none with `problem` saying why ("not valid JSON: ...",
-// a number too large to hold, nesting deeper than kMaxJsonDepth).
-[[nodiscard]] std::optional<Json> ParseJsonDocument(std::string_view text, std::string& problem);
+// a number too large to hold, nesting deeper than kMaxJsonDepth, a key given twice
+// in one object, a NUL byte, too little memory). For a key given twice and a NUL
+// byte, `problemPath` (when given) is set to the JSON Pointer where it is.
+[[nodiscard]] std::optional<Json> ParseJsonDocument(std::string_view text, std::string& problem,
+                                                    std::string* problemPath = nullptr);
 }  // namespace Platform

@@ -29,6 +29,11 @@ struct ComponentDesc {
     std::vector<FieldValue> fields;
 };
 
+// The longest name an object may have. Every object's path in a file carries the
+// names of the objects above it, and the parser and the builder keep a path per
+// object, so an unbounded name would cost its length once for every object below.
+inline constexpr std::size_t kMaxObjectNameBytes = 256;
+
 // Object properties; on a template instance or an override, only those given apply.
 struct ObjectProps {
     std::optional<std::string> name;

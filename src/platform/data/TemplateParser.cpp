@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/data/AssetLibrary.h"
+#include "platform/data/FileAccess.h"
 #include "platform/data/NearestName.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/data/Reflect.h"
@@ -33,10 +34,14 @@ const char* const kObjectKeys[] = {"name",     "tag",      "layer",    "active",
                                    "children", "template", "overrides"};
 const char* const kPropKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
 
-// The text written under `key` of an object or component, to name it in error paths.
+// The text written under `key` of an object or component, to name it in error paths
+// (the start of a name too long to be one).
 std::string NameWritten(const Json& j, const char* key) {
     const auto it = j.is_object() ? j.find(key) : j.end();
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+    if (it == j.end() || !it->is_string())
+        return {};
+    const auto& text = it->get_ref<const std::string&>();
+    return text.size() <= kMaxObjectNameBytes ? text : text.substr(0, 32) + "...";
 }
 
 template <std::size_t N>
@@ -141,6 +146,13 @@ void FileParser::ParseProps(const Json& j, ObjectProps& props, bool isOverride) 
     };
     if (!isOverride)
         readOpt("name", props.name);
+    if (props.name && props.name->size() > kMaxObjectNameBytes) {
+        PathScope scope(*this, "name");
+        Error("a name may be at most " + std::to_string(kMaxObjectNameBytes) +
+              " bytes long, this one is " + std::to_string(props.name->size()) +
+              "; the object goes without it");
+        props.name.reset();
+    }
     readOpt("active", props.active);
     readOpt("position", props.position);
     readOpt("rotation", props.rotation);

@@ -35,6 +35,8 @@ class AnalyticsSink {
 public:
     virtual ~AnalyticsSink() = default;
     virtual void Send(const AnalyticsEvent& event) = 0;
+    // Whether an event could not be handed on (a file that cannot be written).
+    [[nodiscard]] virtual bool HasFailed() const { return false; }
 };
 
 class Analytics final : public Service {
@@ -50,6 +52,8 @@ public:
 
     // Every event sent so far, oldest first.
     [[nodiscard]] const std::vector<AnalyticsEvent>& GetEvents() const { return events_; }
+    // Whether the sink failed to take an event (the run then ends as failed).
+    [[nodiscard]] bool HasSinkFailed() const { return sink_ && sink_->HasFailed(); }
 
     // Observers see each event after the sink; one added or removed while an
     // event is being handed out takes effect from the next event.
@@ -66,8 +70,10 @@ private:
 };
 
 // The desktop sink: appends each event as one JSON line to `file` (its folder
-// is created), flushed at once so a crash loses nothing already sent. A file
-// that cannot be written is logged once; the events still reach memory.
+// is created), written at once so a crash loses nothing already sent. The file
+// must be a regular file (a pipe or a device there is refused, never waited
+// on); one that cannot be written is logged once and the sink counts as
+// failed; the events still reach memory.
 [[nodiscard]] std::unique_ptr<AnalyticsSink> MakeJsonLinesAnalyticsSink(std::filesystem::path file);
 
 // analytics.jsonl in the folder of the save database at `savePath`.

@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
 #include <system_error>
 
+#include <unistd.h>
+
+#include "platform/data/FileAccess.h"
 #include "platform/log/Log.h"
 
 namespace Platform {
@@ -27,30 +29,42 @@ Json ScoreToJson(float score) {
 class JsonLinesSink final : public AnalyticsSink {
 public:
     explicit JsonLinesSink(std::filesystem::path file) : file_(std::move(file)) {}
+    ~JsonLinesSink() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    JsonLinesSink(const JsonLinesSink&) = delete;
+    JsonLinesSink& operator=(const JsonLinesSink&) = delete;
 
     void Send(const AnalyticsEvent& event) override {
         if (failed_)
             return;
-        if (!out_.is_open()) {
+        std::string problem;
+        if (fd_ < 0) {
             std::error_code ec;
             if (file_.has_parent_path())
                 std::filesystem::create_directories(file_.parent_path(), ec);
-            out_.open(file_, std::ios::binary | std::ios::app);
+            fd_ = OpenGameFileForAppending(file_, problem);
         }
         // Text that is not UTF-8 is replaced rather than thrown on: no exception
-        // may leave a game call.
-        out_ << ToJson(event).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-        out_.flush();
-        if (!out_) {
+        // may leave a game call. One write a line, so a line is never split.
+        if (fd_ >= 0) {
+            problem = WriteAll(
+                fd_, ToJson(event).dump(-1, ' ', false, Json::error_handler_t::replace) + '\n');
+        }
+        if (!problem.empty()) {
             failed_ = true;
-            Log::Error("cannot write analytics events to '{}'; they are kept for the report only",
-                       file_.string());
+            Log::Error(
+                "cannot write analytics events to '{}' ({}); they are kept for the report "
+                "only",
+                file_.string(), problem);
         }
     }
+    [[nodiscard]] bool HasFailed() const override { return failed_; }
 
 private:
     std::filesystem::path file_;
-    std::ofstream out_;
+    int fd_ = -1;
     bool failed_ = false;
 };
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 
 #include <fmt/format.h>
 
+#include "platform/data/FileAccess.h"
 #include "platform/data/Json.h"
 
 namespace Platform {
@@ -203,77 +204,102 @@ std::optional<InputLine> ParseInputLine(std::string_view line, std::string& erro
     return VisibilityLine{time, name == "show"};
 }
 
+std::optional<InputLine> InputLineRules::Take(std::string_view line, std::string& error) {
+    ++number_;
+    error.clear();
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (line.size() > kMaxInputLineBytes) {
+        error = fmt::format(
+            "the line is longer than {} bytes; an input line is one short JSON "
+            "object",
+            kMaxInputLineBytes);
+        return std::nullopt;
+    }
+    if (line.find_first_not_of(" \t") == std::string_view::npos)
+        return std::nullopt;
+    std::optional<InputLine> parsed = ParseInputLine(line, error);
+    const PointerEvent* pointer = parsed ? std::get_if<PointerEvent>(&*parsed) : nullptr;
+    if (parsed && TimeOf(*parsed) < lastTime_) {
+        error = fmt::format(
+            "t = {} is earlier than the line before (t = {}); lines must be in time order",
+            TimeOf(*parsed), lastTime_);
+        parsed.reset();
+    } else if (pointer && pointer->type == PointerEventType::Down && downLine_ != 0) {
+        error =
+            fmt::format("\"down\" while the pointer is already down (since line {})", downLine_);
+        parsed.reset();
+    } else if (pointer && pointer->type == PointerEventType::Up && downLine_ == 0) {
+        error = "\"up\" while the pointer is not down";
+        parsed.reset();
+    } else if (parsed && !framesSeen_ &&
+               (std::holds_alternative<ResizeLine>(*parsed) ||
+                std::holds_alternative<VisibilityLine>(*parsed))) {
+        error = "this line tells what changed before a frame: it must follow a \"frame\" line";
+        parsed.reset();
+    }
+    if (!parsed) {
+        // A broken "down" still meant a press: follow it, so the next "up" is not
+        // reported as well.
+        const std::optional<PointerEventType> meant = PointerTypeOfLine(line);
+        if (meant == PointerEventType::Down && downLine_ == 0)
+            downLine_ = number_;
+        if (meant == PointerEventType::Up)
+            downLine_ = 0;
+        return std::nullopt;
+    }
+    lastTime_ = TimeOf(*parsed);
+    if (pointer) {
+        if (pointer->type == PointerEventType::Down)
+            downLine_ = number_;
+        if (pointer->type == PointerEventType::Up)
+            downLine_ = 0;
+    }
+    if (std::holds_alternative<FrameLine>(*parsed))
+        framesSeen_ = true;
+    return parsed;
+}
+
+void AppendInputLine(const InputLine& line, std::vector<PointerEvent>& timed,
+                     std::vector<RecordedFrame>& frames) {
+    if (const auto* pointer = std::get_if<PointerEvent>(&line)) {
+        (frames.empty() ? timed : frames.back().events).push_back(*pointer);
+    } else if (const auto* frame = std::get_if<FrameLine>(&line)) {
+        RecordedFrame& recorded = frames.emplace_back();
+        recorded.time = frame->time;
+        recorded.step = frame->step;
+    } else if (const auto* resize = std::get_if<ResizeLine>(&line)) {
+        frames.back().screen = resize->size;  // of two in one frame, the last holds
+    } else if (const auto* visibility = std::get_if<VisibilityLine>(&line)) {
+        frames.back().shown = visibility->shown;
+    }
+}
+
 InputFile ParseInputLines(std::istream& in, std::string_view fileName) {
     InputFile file;
+    InputLineRules rules;
     std::string line;
-    int number = 0;
-    int downLine = 0;  // the line of the press under way, 0 when the pointer is up
-    double lastTime = 0;
     while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos)
-            continue;
         std::string error;
-        std::optional<InputLine> parsed = ParseInputLine(line, error);
-        const PointerEvent* pointer = parsed ? std::get_if<PointerEvent>(&*parsed) : nullptr;
-        if (parsed && TimeOf(*parsed) < lastTime) {
-            error = fmt::format(
-                "t = {} is earlier than the line before (t = {}); lines must be in time order",
-                TimeOf(*parsed), lastTime);
-            parsed.reset();
-        } else if (pointer && pointer->type == PointerEventType::Down && downLine != 0) {
-            error =
-                fmt::format("\"down\" while the pointer is already down (since line {})", downLine);
-            parsed.reset();
-        } else if (pointer && pointer->type == PointerEventType::Up && downLine == 0) {
-            error = "\"up\" while the pointer is not down";
-            parsed.reset();
-        } else if (parsed && file.frames.empty() &&
-                   (std::holds_alternative<ResizeLine>(*parsed) ||
-                    std::holds_alternative<VisibilityLine>(*parsed))) {
-            error = "this line tells what changed before a frame: it must follow a \"frame\" line";
-            parsed.reset();
-        }
-        if (!parsed) {
-            file.errors.push_back(fmt::format("{}:{}: {}", fileName, number, error));
-            // A broken "down" still meant a press: follow it, so the next "up" is not
-            // reported as well.
-            const std::optional<PointerEventType> meant = PointerTypeOfLine(line);
-            if (meant == PointerEventType::Down && downLine == 0)
-                downLine = number;
-            if (meant == PointerEventType::Up)
-                downLine = 0;
-            continue;
-        }
-        lastTime = TimeOf(*parsed);
-        if (pointer) {
-            if (pointer->type == PointerEventType::Down)
-                downLine = number;
-            if (pointer->type == PointerEventType::Up)
-                downLine = 0;
-            (file.frames.empty() ? file.events : file.frames.back().events).push_back(*pointer);
-        } else if (const auto* frame = std::get_if<FrameLine>(&*parsed)) {
-            RecordedFrame& recorded = file.frames.emplace_back();
-            recorded.time = frame->time;
-            recorded.step = frame->step;
-        } else if (const auto* resize = std::get_if<ResizeLine>(&*parsed)) {
-            file.frames.back().screen = resize->size;  // of two in one frame, the last holds
-        } else if (const auto* visibility = std::get_if<VisibilityLine>(&*parsed)) {
-            file.frames.back().shown = visibility->shown;
-        }
+        const std::optional<InputLine> parsed = rules.Take(line, error);
+        if (!error.empty())
+            file.errors.push_back(fmt::format("{}:{}: {}", fileName, rules.GetLineNumber(), error));
+        if (parsed)
+            AppendInputLine(*parsed, file.events, file.frames);
     }
     return file;
 }
 
 InputFile ReadInputFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string problem;
+    const std::optional<std::string> text =
+        ReadWholeFile(path, FileOrigin::User, kMaxWholeInputBytes, problem);
+    if (!text) {
         InputFile file;
-        file.errors.push_back(fmt::format("{}: cannot open the input file", path));
+        file.errors.push_back(fmt::format("{}: cannot open the input file: it {}", path, problem));
         return file;
     }
+    std::istringstream in(*text);
     return ParseInputLines(in, path);
 }
 

@@ -16,6 +16,7 @@
 // error. Pointer events before the first "frame" line (every one, in a file
 // without frames) go by their t. See docs/input-format.md.
 
+#include <cstddef>
 #include <istream>
 #include <optional>
 #include <string>
@@ -65,11 +66,42 @@ struct InputFile {
     [[nodiscard]] bool IsValid() const { return errors.empty(); }
 };
 
+// The longest line an input file may hold; the lines are short JSON objects, and
+// a source without line breaks (a binary file, /dev/zero) ends in an error here.
+inline constexpr std::size_t kMaxInputLineBytes = 4096;
+// The largest file ReadInputFile reads whole; a larger one, or a pipe, is read
+// as a stream by PointerInput::LoadReplay.
+inline constexpr std::size_t kMaxWholeInputBytes = 16u << 20;
+
+// The checks a line gets in the light of the lines before it: time order, a
+// press before its release, changes only inside a frame, the line's length.
+class InputLineRules {
+public:
+    // What the next line says; nothing for a blank line (`error` empty) or a bad
+    // one (`error` says why, without the file and line).
+    [[nodiscard]] std::optional<InputLine> Take(std::string_view line, std::string& error);
+    // The number of the line taken last, from 1.
+    [[nodiscard]] int GetLineNumber() const { return number_; }
+
+private:
+    int number_ = 0;
+    int downLine_ = 0;  // the line of the press under way, 0 when the pointer is up
+    double lastTime_ = 0;
+    bool framesSeen_ = false;
+};
+
+// Files `line` where a reader of the whole file puts it: a pointer event among the
+// events by time until the first frame, then in the last frame; a frame after the
+// others; a change on the last frame.
+void AppendInputLine(const InputLine& line, std::vector<PointerEvent>& timed,
+                     std::vector<RecordedFrame>& frames);
+
 // Reads one line; on failure returns nothing and says why in `error`.
 [[nodiscard]] std::optional<InputLine> ParseInputLine(std::string_view line, std::string& error);
 // Reads every line of `in`; `fileName` only labels the errors.
 [[nodiscard]] InputFile ParseInputLines(std::istream& in, std::string_view fileName);
-// Reads the file at `path`; an unreadable file is one error.
+// Reads the file at `path` (a pipe too), up to kMaxWholeInputBytes; an unreadable
+// file, a directory or a larger file is one error.
 [[nodiscard]] InputFile ReadInputFile(const std::string& path);
 // The text of `line` (without a newline), read back exactly by ParseInputLine.
 [[nodiscard]] std::string FormatInputLine(const InputLine& line);

@@ -1,7 +1,10 @@
 #include "platform/input/PointerInput.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/data/FileAccess.h"
 #include "platform/data/Snapshot.h"
 #include "platform/input/InputLines.h"
 #include "platform/log/Log.h"
@@ -13,6 +16,9 @@ namespace {
 // A replay event is due in the first frame whose game time reaches its t;
 // summed frame times are forgiven their rounding.
 constexpr double kTimeEpsilon = 1e-6;
+// The most lines a stream is read ahead by at one time (a frame's or a moment's
+// worth is a few): memory stays bounded even for lines that all fall due at once.
+constexpr std::size_t kStreamAhead = 10000;
 
 }  // namespace
 
@@ -51,6 +57,32 @@ void PointerInput::AddRecordedFrames(const std::vector<RecordedFrame>& frames) {
 }
 
 bool PointerInput::LoadReplay(const std::string& path) {
+    // A path the user named: a pipe is fair, a directory is not.
+    if (std::string problem = DescribeUnusableFile(path, FileOrigin::User); !problem.empty()) {
+        Log::Error("{}: the input file {}; the replay was not loaded", path, problem);
+        return false;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (std::filesystem::is_regular_file(path, ec) && size <= kMaxWholeInputBytes)
+        return LoadWholeReplay(path);
+    // A pipe, a device or a large file: read as the replay goes, so that neither its
+    // size nor its endlessness decides the memory or the wait before the first frame.
+    std::string problem;
+    const int fd = OpenForReading(path, FileOrigin::User, problem);
+    if (fd < 0) {
+        Log::Error("{}: the input file {}; the replay was not loaded", path, problem);
+        return false;
+    }
+    stream_ = std::make_unique<InputStream>(fd, path);
+    ReadStreamAhead(0);
+    if (replayFailed_)
+        return false;
+    Log::Info("{}: replayed as it is read (a pipe or a large file)", path);
+    return true;
+}
+
+bool PointerInput::LoadWholeReplay(const std::string& path) {
     const InputFile file = ReadInputFile(path);
     for (const std::string& error : file.errors)
         Log::Error("{}", error);
@@ -65,6 +97,37 @@ bool PointerInput::LoadReplay(const std::string& path) {
     return true;
 }
 
+void PointerInput::ReadStreamAhead(double gameTime) {
+    if (!stream_)
+        return;
+    // Timed events are read until one lies ahead of the game's time; recorded frames
+    // until the next one is whole (its successor has begun), so the frames taken
+    // are those a whole read would give. Neither reads more than kStreamAhead lines.
+    for (std::size_t lines = 0; lines < kStreamAhead && !stream_->IsOver(); ++lines) {
+        const bool framesBegun = !frames_.empty() || framesNext_ > 0;
+        if (framesBegun && frames_.size() - framesNext_ >= 2)
+            break;
+        if (!framesBegun && replay_.size() > replayNext_ &&
+            replay_.back().time > gameTime + kTimeEpsilon) {
+            break;
+        }
+        const std::optional<InputLine> line = stream_->Next();
+        if (!line)
+            break;
+        std::vector<PointerEvent> timed;
+        AppendInputLine(*line, timed, frames_);
+        replay_.insert(replay_.end(), timed.begin(), timed.end());
+    }
+    if (stream_->IsOver()) {
+        if (!stream_->GetError().empty()) {
+            Log::Error("{}", stream_->GetError());
+            Log::Error("the replay stops at that line; the run fails");
+            replayFailed_ = true;
+        }
+        stream_.reset();
+    }
+}
+
 std::size_t PointerInput::GetPendingReplayCount() const {
     std::size_t count = replay_.size() - replayNext_ + frameEvents_.size();
     for (std::size_t i = framesNext_; i < frames_.size(); ++i)
@@ -73,6 +136,7 @@ std::size_t PointerInput::GetPendingReplayCount() const {
 }
 
 std::optional<RecordedFrame> PointerInput::TakeRecordedFrame() {
+    ReadStreamAhead(0);
     if (framesNext_ == frames_.size())
         return std::nullopt;
     RecordedFrame frame = std::move(frames_[framesNext_++]);
@@ -81,6 +145,10 @@ std::optional<RecordedFrame> PointerInput::TakeRecordedFrame() {
     frame.events.clear();
     if (framesNext_ == frames_.size()) {
         frames_.clear();
+        framesNext_ = 0;
+    } else if (framesNext_ >= kStreamAhead) {
+        // A streamed replay never runs dry before its end: drop what was taken.
+        frames_.erase(frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(framesNext_));
         framesNext_ = 0;
     }
     return frame;
@@ -129,12 +197,16 @@ void PointerInput::BeginFrame(double gameTime) {
     frameEvents_.clear();
     for (const PointerEvent& e : recorded)
         Apply(e.type, e.position, gameTime);
+    ReadStreamAhead(gameTime);
     while (replayNext_ < replay_.size() && replay_[replayNext_].time <= gameTime + kTimeEpsilon) {
         const PointerEvent& e = replay_[replayNext_++];
         Apply(e.type, e.position, gameTime);
     }
     if (replayNext_ == replay_.size() && replayNext_ > 0) {
         replay_.clear();
+        replayNext_ = 0;
+    } else if (replayNext_ >= kStreamAhead) {
+        replay_.erase(replay_.begin(), replay_.begin() + static_cast<std::ptrdiff_t>(replayNext_));
         replayNext_ = 0;
     }
 }
@@ -164,6 +236,7 @@ void PointerInput::Record(const InputLine& line) {
     recording_->flush();
     if (!*recording_) {
         Log::Error("{}: writing the input recording failed; recording stopped", recordingPath_);
+        recordingFailed_ = true;
         StopRecording();
     }
 }

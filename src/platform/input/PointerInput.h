@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/input/InputLines.h"
+#include "platform/input/InputStream.h"
 #include "platform/input/PointerEvent.h"
 #include "platform/input/RecordedFrame.h"
 #include "platform/scene/Runtime.h"
@@ -57,12 +58,19 @@ public:
     void AddRecordedFrames(const std::vector<RecordedFrame>& frames);
     // Reads an input file. On any bad line, logs every error ("FILE:LINE: ...")
     // and returns false having queued nothing, so a replay never runs with holes.
+    // A pipe or a file larger than kMaxWholeInputBytes is read as the replay goes
+    // (InputStream) instead: a bad line met on the way is logged, the replay stops
+    // there and HasReplayFailed says so. A directory is refused.
     [[nodiscard]] bool LoadReplay(const std::string& path);
+    // Whether a replay read as it goes met a bad line (or could not be read on).
+    [[nodiscard]] bool HasReplayFailed() const { return replayFailed_; }
     // Writes every applied event from now on to `path` (truncated), one line per
     // event, flushed as it goes so a crash loses nothing. False if it cannot open.
     [[nodiscard]] bool StartRecording(const std::string& path);
     void StopRecording();
     [[nodiscard]] bool IsRecording() const { return recording_ != nullptr; }
+    // Whether a write of the recording failed (the recording stopped then).
+    [[nodiscard]] bool HasRecordingFailed() const { return recordingFailed_; }
     // Replay events not applied yet, timed and in recorded frames.
     [[nodiscard]] std::size_t GetPendingReplayCount() const;
     // Recorded frames not taken yet.
@@ -106,6 +114,9 @@ private:
     void Queue(PointerEventType type, float x, float y);
     void Apply(PointerEventType type, Vector2 position, double gameTime);
     void Record(const InputLine& line);
+    [[nodiscard]] bool LoadWholeReplay(const std::string& path);
+    // Reads a streamed replay as far as the frame at `gameTime` needs it.
+    void ReadStreamAhead(double gameTime);
 
     std::vector<PointerEvent> queued_;  // from the window, not applied yet
     std::vector<PointerEvent> replay_;
@@ -121,6 +132,9 @@ private:
     Vector2 position_;
     std::unique_ptr<std::ofstream> recording_;
     std::string recordingPath_;
+    bool recordingFailed_ = false;
+    std::unique_ptr<InputStream> stream_;  // a replay read as it goes; null when read whole
+    bool replayFailed_ = false;
 };
 
 // Adds the PointerInput service to `runtime` with its FramePhase::Input hook

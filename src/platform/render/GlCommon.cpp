@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/data/FileAccess.h"
 #include "platform/render/GlApi.h"
+#include "platform/render/PictureFile.h"
 #include "platform/log/Log.h"
 
 namespace Platform::GlCommon {
@@ -156,11 +158,12 @@ const Texture& TextureCache::Get(std::string_view path, bool tiled) {
     const std::string key = std::string(path) + (tiled ? "" : "#sprite");
     if (const auto it = textures_.find(key); it != textures_.end())
         return it->second;
-    const std::string file = (root_ / path).string();
-    SDL_Surface* s = IMG_Load(file.c_str());
+    // Its size is checked from its header before it is decoded.
+    std::string problem;
+    SDL_Surface* s = LoadPicture(root_ / path, problem);
     Texture t = white_;
     if (!s) {
-        Log::Error("{}: cannot read the image: {}", path, IMG_GetError());
+        Log::Error("{}: the picture {}; drawn white", path, problem);
     } else {
         t = Upload(s, tiled);
         SDL_FreeSurface(s);
@@ -218,9 +221,13 @@ void* TextCache::Font(const std::string& file, int size) {
     const std::string key = file + '#' + std::to_string(size);
     if (const auto it = fonts_.find(key); it != fonts_.end())
         return it->second;
-    TTF_Font* f = TTF_OpenFont(file.c_str(), size);
-    if (!f)
-        Log::Error("cannot open the font '{}': {}", file, TTF_GetError());
+    // Only a regular file: a pipe in the data folder would block the game.
+    const std::string unusable = DescribeUnusableFile(file, FileOrigin::Game);
+    TTF_Font* f = unusable.empty() ? TTF_OpenFont(file.c_str(), size) : nullptr;
+    if (!f) {
+        Log::Error("cannot open the font '{}': {}", file,
+                   unusable.empty() ? std::string(TTF_GetError()) : "it " + unusable);
+    }
     fonts_.emplace(key, f);
     return f;
 }

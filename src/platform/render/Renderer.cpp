@@ -10,7 +10,9 @@
 #include "platform/render/GlApi.h"
 #include "platform/visual/Mesh.h"
 
+#include "platform/data/FileAccess.h"
 #include "platform/log/Log.h"
+#include "platform/render/PictureFile.h"
 #include "platform/render/RenderScene.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/Window.h"
@@ -266,10 +268,18 @@ bool Renderer::SaveScreenshot(const std::string& path) {
         Log::Error("screenshot '{}': {}", path, SDL_GetError());
         return false;
     }
-    const int rc = IMG_SavePNG(s, path.c_str());
+    // Encoded in memory and written through a checked write: the picture writer
+    // does not see a write that fails (a full disk, /dev/full) and reports success.
+    std::string png;
+    SDL_RWops* memory = OpenAppendingRW(png);
+    const int rc = memory ? IMG_SavePNG_RW(s, memory, 1) : -1;
     SDL_FreeSurface(s);
     if (rc != 0) {
-        Log::Error("cannot write the screenshot '{}': {}", path, IMG_GetError());
+        Log::Error("cannot encode the screenshot '{}': {}", path, IMG_GetError());
+        return false;
+    }
+    if (std::string problem = WriteWholeUserFile(path, png); !problem.empty()) {
+        Log::Error("cannot write the screenshot '{}': {}", path, problem);
         return false;
     }
     return true;

@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
+#include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "platform/data/FileAccess.h"
 #include "platform/log/Log.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 
@@ -87,11 +91,16 @@ int Prepare(sqlite3* db, const char* sql, StmtHandle& out) {
     return rc;
 }
 
-// A file URI for sqlite3_open_v2 with SQLITE_OPEN_URI: the characters that
-// would start a query or an escape are escaped, so any path names itself.
+// A file URI for sqlite3_open_v2 with SQLITE_OPEN_URI, which every open of the
+// save uses: the path is made absolute and the characters that would start a
+// query or an escape are escaped, so any path names itself and nothing more
+// (a save path that is itself written as a URI, "file:x?mode=memory", is a
+// file of that name, not a URI's instructions). `query` adds our own options.
 std::string FileUri(const fs::path& path, std::string_view query) {
-    std::string uri = "file:";
-    for (const char c : path.string()) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    std::string uri = "file://";
+    for (const char c : (ec ? path : absolute).string()) {
         switch (c) {
             case '%':
                 uri += "%25";
@@ -106,9 +115,47 @@ std::string FileUri(const fs::path& path, std::string_view query) {
                 uri += c;
         }
     }
-    uri += '?';
-    uri += query;
+    if (!query.empty()) {
+        uri += '?';
+        uri += query;
+    }
     return uri;
+}
+
+// A stored integer as the game's 32-bit number: one outside that range (the
+// store keeps 64 bits; another program may have written it) is said once per
+// key and read as the nearest 32-bit value, for the game's own range rules to
+// take from there.
+std::int32_t ToGameInt(std::int64_t stored, std::string_view key, const fs::path& path) {
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    if (stored >= low && stored <= high)
+        return static_cast<std::int32_t>(stored);
+    const auto value = static_cast<std::int32_t>(std::clamp(stored, low, high));
+    static std::set<std::string, std::less<>> reported;
+    if (reported.insert(path.string() + '\n' + std::string(key)).second) {
+        Log::Warning("save '{}': '{}' holds {}, outside the 32-bit range; read as {}",
+                     path.string(), key, stored, value);
+    }
+    return value;
+}
+
+// Whether `db` holds the save's table as this game makes it. False on any doubt.
+bool HasOurEntriesTable(sqlite3* db) {
+    StmtHandle columns;
+    if (Prepare(db, "SELECT name, type, pk FROM pragma_table_info('entries')", columns) !=
+        SQLITE_OK) {
+        return false;
+    }
+    std::vector<std::string> found;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
+        found.push_back(std::string(name ? name : "") + " " + (type ? type : "") + " " +
+                        std::to_string(sqlite3_column_int(columns.get(), 2)));
+    }
+    return rc == SQLITE_DONE && found == std::vector<std::string>{"key TEXT 1", "value INTEGER 0"};
 }
 
 // The file can be read but this user may not write it or its folder (where
@@ -148,6 +195,9 @@ public:
 private:
     // SQLITE_OK, or the failure with `why` describing it; the handle is closed then.
     int TryOpen(std::string& why);
+    // True (having said so once) when the file is a database of another program:
+    // it has tables, but not ours. Read without writing a byte.
+    bool IsForeignDatabase();
     // Reads every entry of a save this user cannot write into the memory
     // fallback; false when the file cannot be read as a save either.
     bool LoadReadOnly();
@@ -170,7 +220,19 @@ void SqliteKeyValueStore::Open() {
     if (path_.has_parent_path())
         fs::create_directories(path_.parent_path(), ec);
     // A failure to create the folder shows up as the open's failure below.
+    // Only regular files, at the path and beside it (the journals SQLite opens by
+    // itself): a pipe there would block the game for ever.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        fs::path file = path_;
+        file += suffix;
+        if (std::string problem = DescribeUnusableFile(file, FileOrigin::Game, true);
+            !problem.empty()) {
+            return FallBackToMemory("'" + file.string() + "' " + problem);
+        }
+    }
     const bool existed = fs::is_regular_file(path_, ec);
+    if (existed && IsForeignDatabase())
+        return;
     std::string why;
     int rc = TryOpen(why);
     if (rc == SQLITE_OK)
@@ -193,11 +255,35 @@ void SqliteKeyValueStore::Open() {
         FallBackToMemory(why);
 }
 
+bool SqliteKeyValueStore::IsForeignDatabase() {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(FileUri(path_, "mode=ro").c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const DbHandle db(raw);
+    if (rc != SQLITE_OK)
+        return false;  // the open below tells what is wrong
+    StmtHandle tables;
+    if (Prepare(db.get(), "SELECT count(*) FROM sqlite_schema WHERE type = 'table'", tables) !=
+            SQLITE_OK ||
+        sqlite3_step(tables.get()) != SQLITE_ROW) {
+        return false;
+    }
+    // An empty database is ours to fill; one with our table is ours.
+    if (sqlite3_column_int(tables.get(), 0) == 0 || HasOurEntriesTable(db.get()))
+        return false;
+    Log::Warning(
+        "the save '{}' is a database of another program, not a save of this game; it is left "
+        "as it was, and this run's progress is kept in memory only",
+        path_.string());
+    fallback_ = std::make_unique<MemoryKeyValueStore>();
+    return true;
+}
+
 int SqliteKeyValueStore::TryOpen(std::string& why) {
     Close();
     sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(FileUri(path_, "").c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
     db_.reset(raw);  // also on failure: the handle must be closed
     const auto fail = [&](int code) {
         if (why.empty())
@@ -263,7 +349,8 @@ bool SqliteKeyValueStore::LoadReadOnly() {
         int step = SQLITE_ROW;
         while ((step = sqlite3_step(all.get())) == SQLITE_ROW) {
             const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 0));
-            values->SetInt(key ? key : "", sqlite3_column_int(all.get(), 1));
+            const std::string name = key ? key : "";
+            values->SetInt(name, ToGameInt(sqlite3_column_int64(all.get(), 1), name, path_));
         }
         if (step != SQLITE_DONE)
             continue;
@@ -343,7 +430,8 @@ std::int32_t SqliteKeyValueStore::GetInt(std::string_view key, std::int32_t defa
     sqlite3_stmt* stmt = select_.get();
     BindKey(stmt, key);
     const int rc = sqlite3_step(stmt);
-    const std::int32_t result = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : defaultValue;
+    const std::int32_t result =
+        rc == SQLITE_ROW ? ToGameInt(sqlite3_column_int64(stmt, 0), key, path_) : defaultValue;
     const std::string why = rc == SQLITE_ROW || rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_.get());
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
