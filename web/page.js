@@ -138,7 +138,10 @@
   ];
   for (const d of downloads) d.size = (listed[d.name] && listed[d.name].size) || 0;
 
+  let failed = false;  // a download gave up: the status line says so until a retry
+
   function showProgress() {
+    if (failed) return;
     let got = 0, size = 0;
     for (const d of downloads) {
       got += d.got;
@@ -225,12 +228,23 @@
     document.body.appendChild(script);
   }
 
+  // A file's download, started once: a retry while one still runs waits for that one.
+  function ensure(d) {
+    if (d.bytes) return Promise.resolve();
+    if (!d.running) d.running = download(d).finally(() => { d.running = null; });
+    return d.running;
+  }
+
   async function load() {
+    failed = false;
     retry.hidden = true;
     progress(0.05, "Loading…");
+    showProgress();
     try {
-      await Promise.all(downloads.filter((d) => !d.bytes).map(download));
+      await Promise.all(downloads.map(ensure));
     } catch (e) {
+      if (failed) return;  // another file's failure said so already
+      failed = true;
       console.warn("roadguard: the download failed: " + e.message);
       const offline = navigator.onLine === false;
       status.textContent = offline

@@ -110,6 +110,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Cache-Control", cache)
             self.send_header("Vary", "Accept-Encoding")
             self.end_headers()
+            self.note(304, 0, encoding)
             return
         ext = os.path.splitext(path)[1].lower()
         try:
@@ -134,10 +135,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     self.copyfile(body, self.wfile)
                 except (BrokenPipeError, ConnectionResetError):
                     pass  # the browser went away mid-file
+            self.note(200, size if send_body else 0, encoding)
+
+    def note(self, status, size, encoding):
+        """With ROADGUARD_SERVE_LOG set, one line a file sent, on standard output:
+        "sent STATUS BYTES ENCODING PATH" (tests add up what a visit downloads)."""
+        if os.environ.get("ROADGUARD_SERVE_LOG"):
+            print(f"sent {status} {size} {encoding or 'identity'} {self.path}", flush=True)
 
     def log_message(self, format, *args):
-        if os.environ.get("ROADGUARD_SERVE_LOG"):
-            sys.stderr.write("serve: " + (format % args) + "\n")
+        pass  # quiet: the browser's console is where to look (or ROADGUARD_SERVE_LOG)
 
 
 def main():
