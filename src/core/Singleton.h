@@ -11,6 +11,9 @@
 //
 //   if (UIManager* ui = UIManager::Get())
 //       ui->OnFail();
+//
+// Find() asks without a report, where the instance may be gone on an ordinary
+// path of the game.
 
 #include <typeinfo>
 
@@ -31,6 +34,11 @@ public:
         Platform::ReportMissing(type ? type->name : typeid(T).name());
         return nullptr;
     }
+
+    // The scene's instance, or null without a report: for a caller to whom its
+    // absence is an ordinary state of the game (the girl, carried off by a mob
+    // after a loss, leaves the scene with it), never a broken scene.
+    [[nodiscard]] static T* Find() { return I.Get(); }
 
     void Awake() override { I = static_cast<T*>(this); }
 };

@@ -1,9 +1,9 @@
 // Every shipped level can be played: the built-in bot wins it in 20 to 90 s
 // of game time, and a player who taps PLAY and then does nothing loses it
-// wherever it has mobs. And the bot on a fresh save wins the whole list in
-// play order in one run. The levels come from the game scene's level list,
-// so a level added there is proven with the rest. Runs are separate
-// processes, several at a time.
+// wherever it has mobs; neither run logs an error, also after the level's end. And the bot on a
+// fresh save wins the whole list in play order in one run. The levels come from the game scene's
+// level list, so a level added there is proven with the rest. Runs are separate processes, several
+// at a time.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,18 +98,20 @@ TEST(LevelsTest, TheBotWinsEveryLevelAndAnIdlePlayerLosesEveryLevelWithMobs) {
             jobs.emplace_back([&, i, autoplay] {
                 const std::string name = (autoplay ? "bot-" : "idle-") + std::to_string(i);
                 const fs::path report = dir / (name + ".json");
-                const std::string how = autoplay ? "--autoplay" : "--input " + tap.string();
+                // Past the level's end too: the bot taps NEXT and plays on into the next
+                // level; the idle player leaves the RETRY screen waiting.
+                const std::string how = autoplay ? "--autoplay --levels 2 --max-seconds 300"
+                                                 : "--input " + tap.string() + " --max-seconds 200";
                 const RoadguardTest::ProgramResult r = RoadguardTest::RunRoadguard(
                     dir, "--headless --save " + (dir / (name + ".db")).string() + " --level " +
-                             std::to_string(i) + " " + how +
-                             " --levels 1 --max-seconds 150 --report " + report.string());
+                             std::to_string(i) + " " + how + " --report " + report.string());
                 Outcome& o = autoplay ? bot[i] : idle[i];
                 o.exitCode = r.exitCode;
                 o.output = r.output;
                 if (r.exitCode != 0 || !fs::exists(report))
                     return;
                 const Json j = ReadJson(report);
-                if (j["levels"].size() == 1) {
+                if (!j["levels"].empty()) {
                     o.outcome = j["levels"][0]["outcome"];
                     o.duration = j["levels"][0]["duration"];
                 }
@@ -117,8 +120,21 @@ TEST(LevelsTest, TheBotWinsEveryLevelAndAnIdlePlayerLosesEveryLevelWithMobs) {
     }
     RunAll(jobs);
 
+    // An ordinary game, won or lost, logs no error: one would be a false alarm to the
+    // player's log, or a fault.
+    const auto errorLines = [](const std::string& output) {
+        std::string lines;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("[error]") != std::string::npos)
+                lines += line + "\n";
+        }
+        return lines;
+    };
     for (std::size_t i = 0; i < n; ++i) {
         SCOPED_TRACE(levels[i]);
+        EXPECT_EQ(errorLines(bot[i].output), "") << "won, and on into the next level";
+        EXPECT_EQ(errorLines(idle[i].output), "") << "lost, and the RETRY screen waiting";
         ASSERT_EQ(bot[i].exitCode, 0) << bot[i].output;
         EXPECT_EQ(bot[i].outcome, "won");
         EXPECT_GE(bot[i].duration, kShortest);

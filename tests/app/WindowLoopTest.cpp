@@ -74,6 +74,37 @@ TEST_F(WindowLoopTest, ATerminatedScreenshotRunStops) {
     EXPECT_FALSE(fs::exists(shot));
 }
 
+// A picture that cannot be written is a failed run, not a logged success.
+TEST_F(WindowLoopTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const ProgramResult full = RunRoadguard("--screenshot /dev/full");
+    EXPECT_EQ(full.exitCode, 1) << full.output;
+    EXPECT_NE(full.output.find("cannot write the screenshot '/dev/full': No space left on device"),
+              std::string::npos)
+        << full.output;
+    EXPECT_EQ(full.output.find("written to"), std::string::npos) << full.output;
+    EXPECT_EQ(RunRoadguard("--screenshot " + dir_.string()).exitCode, 1) << "a folder";
+}
+
+// A picture the data names that is far too large is refused from its header and drawn
+// white; the run goes on, within the memory of an ordinary one.
+TEST_F(WindowLoopTest, AHugePictureIsDrawnWhiteWithoutDecodingIt) {
+    const fs::path assets = dir_ / "assets";
+    fs::copy(ROADGUARD_ASSETS_DIR, assets, fs::copy_options::recursive);
+    const unsigned char header[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0, 0,
+                                    13,   'I',  'H', 'D', 'R',  0,    0,    0x75, 0x30, 0, 0,
+                                    0x75, 0x30, 8,   2,   0,    0,    0,    0,    0,    0, 0};
+    std::ofstream(assets / "textures/road.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(header), sizeof header);
+    const fs::path shot = dir_ / "white-road.png";
+    const ProgramResult r =
+        RunRoadguard("--assets " + assets.string() + " --screenshot " + shot.string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("textures/road.png: the picture is 30000x30000 pixels"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(fs::exists(shot));
+}
+
 TEST_F(WindowLoopTest, ScreenshotFollowsTheScreenSizeAndReportsTheRun) {
     const fs::path shot = dir_ / "small.png";
     const fs::path report = dir_ / "r.json";

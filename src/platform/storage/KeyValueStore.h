@@ -2,7 +2,9 @@
 // KeyValueStore: the persistent store of 32-bit integers under text keys that
 // the save data lives in. Reads never fail: an absent key (or a store that
 // cannot be read) yields the caller's default. A write is durable once SetInt
-// returns, so the next read, also after a crash, sees it.
+// returns, so the next read, also after a crash, sees it. A stored number
+// outside 32 bits (the file keeps 64) reads as the nearest 32-bit value, with
+// one warning per key; the caller's range rules take it from there.
 //
 // Game code reaches the store as a Runtime service:
 //     Runtime::Current().GetService<Platform::KeyValueStore>()
