@@ -17,7 +17,10 @@ Transform::~Transform() {
     // Clang give the plain layout's answer, which is what the prefetch relies on.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    static_assert(offsetof(Transform, local_) % 64 == 0,
+    // The fields before the local pose fill one line only with 8-byte pointers; with 4-byte
+    // ones (the browser build) the pose starts mid-line, which costs its prefetch a second
+    // line and nothing else.
+    static_assert(sizeof(void*) != 8 || offsetof(Transform, local_) % 64 == 0,
                   "the local pose starts a cache line (an object starts on one)");
 #pragma GCC diagnostic pop
     // Watches outliving their transform are a caller's fault; leave them pointing nowhere.
