@@ -3,12 +3,15 @@
 //
 //     build/release/bench/level/bench_level
 //
-// - level/stress/<N>: a generated level of one long straight road with N mobs
-//   all running at the girl while she walks her path, the boy standing by. So
-//   that she keeps walking, mobs on the layer "Enemy" pass through her. A frame
-//   is 1/60 s; the counters say how much of it the physics step takes and how
-//   much everything else adds to the step's own time (goal at 200 mobs: at most
-//   15 %).
+// - level/stress/<N>: a generated level of one straight road of 400 units with N
+//   mobs (50, 200, 1,000, 3,000) all running at the girl while she walks her
+//   path, the boy standing by. So that she keeps walking, mobs on the layer
+//   "Enemy" pass through her. A frame is 1/60 s; the counters say how much of it
+//   the physics step takes and how much everything else adds to the step's own
+//   time (goal at 200 mobs: at most 15 %).
+// - level/spread/<N>: the same with the road as long as N mobs need to stand as
+//   far apart as 200 do on 400 units (2 units of road a mob): a crowd that grows
+//   without growing denser.
 // - level/reload: a reload of the game scene between two shipped levels (level
 //   1 and level 2 in turn), its teardown, the load and the new level's first
 //   frame timed (goal: at most two frames of a 60 Hz budget, 33.3 ms).
@@ -48,6 +51,7 @@ using Game::Scripts::Core::GameManager;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kRoadEnd = 400;
+constexpr float kRoadPerMob = 2;  // level/spread: 200 mobs' spacing on the 400-unit road
 
 // A folder of its own for each run's level and save.
 struct TempDir {
@@ -60,9 +64,9 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
 };
 
-// The shipped first level, stretched: one straight road of 400, the girl's path
-// along it, the finish at its end and N mobs in five columns spread over it.
-fs::path WriteStressLevel(const fs::path& dir, int mobs) {
+// The shipped first level, stretched: one straight road of `roadEnd` units, the girl's
+// path along it, the finish at its end and N mobs in five columns spread over it.
+fs::path WriteStressLevel(const fs::path& dir, int mobs, float roadEnd) {
     using Platform::Json;
     Json level = Json::parse(std::ifstream(fs::path(ROADGUARD_ASSETS_DIR) / "levels/Level1.json"));
     Json children = Json::array();
@@ -72,16 +76,16 @@ fs::path WriteStressLevel(const fs::path& dir, int mobs) {
             continue;  // replaced by one long road
         if (name == "Escort") {
             Json points = Json::array();
-            for (float z = 12; z < kRoadEnd - 10; z += 12)
+            for (float z = 12; z < roadEnd - 10; z += 12)
                 points.push_back({0, 0, z});
             c["overrides"]["Path"]["SplineFollower"]["points"] = points;
-            c["overrides"]["End Point"]["position"] = {0, 0, kRoadEnd};
+            c["overrides"]["End Point"]["position"] = {0, 0, roadEnd};
         } else if (name == "Finish" || name == "Last Point") {
-            c["position"] = {0, 0, kRoadEnd - 4};
+            c["position"] = {0, 0, roadEnd - 4};
         } else if (name == "End Position") {
-            c["position"] = {0, 0, kRoadEnd + 4};
+            c["position"] = {0, 0, roadEnd + 4};
         } else if (name == "Level End Mob") {
-            c["position"] = {-5, 0, kRoadEnd + 8};
+            c["position"] = {-5, 0, roadEnd + 8};
         } else if (name == "Diamonds") {
             c["children"] = Json::array();
         } else if (name == "Mobs") {
@@ -90,7 +94,7 @@ fs::path WriteStressLevel(const fs::path& dir, int mobs) {
             for (int i = 0; i < mobs; ++i) {
                 const int row = i / 5, column = i % 5;
                 const float z = rows <= 1 ? 20.0f
-                                          : 20.0f + (kRoadEnd - 40.0f) * static_cast<float>(row) /
+                                          : 20.0f + (roadEnd - 40.0f) * static_cast<float>(row) /
                                                         static_cast<float>(rows - 1);
                 list.push_back({{"template", "templates/Mob.json"},
                                 {"name", "Mob " + std::to_string(i)},
@@ -103,8 +107,8 @@ fs::path WriteStressLevel(const fs::path& dir, int mobs) {
     children.push_back(
         {{"name", "Road"},
          {"layer", "Ground"},
-         {"position", {0, -0.5f, kRoadEnd / 2 - 15}},
-         {"scale", {14, 1, kRoadEnd + 30}},
+         {"position", {0, -0.5f, roadEnd / 2 - 15}},
+         {"scale", {14, 1, roadEnd + 30}},
          {"components",
           Json::array({{{"type", "MeshRenderer"}, {"mesh", "Box"}, {"color", "#545961"}},
                        {{"type", "BoxCollider"}}})}});
@@ -148,10 +152,12 @@ void MeasuredFrame(Run& run) {
     run.Frame();
 }
 
-void BM_StressLevel(benchmark::State& state) {
+// range(0): the mobs; `spread`: the road as long as they need at 200 mobs' spacing.
+void BM_StressLevel(benchmark::State& state, bool spread) {
     const int mobs = static_cast<int>(state.range(0));
+    const float road = spread ? kRoadPerMob * static_cast<float>(mobs) : kRoadEnd;
     TempDir levelDir;
-    Run run(WriteStressLevel(levelDir.path, mobs).string());
+    Run run(WriteStressLevel(levelDir.path, mobs, road).string());
     if (!run.host) {
         state.SkipWithError("the game did not start");
         return;
@@ -239,8 +245,14 @@ int main(int argc, char** argv) {
     // rather than the set-up), which renames the figures.
     const char* frames = std::getenv("ROADGUARD_BENCH_FRAMES");
     const int count = frames ? std::max(1, std::atoi(frames)) : 600;
-    for (int mobs : {50, 200, 1000}) {
-        benchmark::RegisterBenchmark("level/stress", BM_StressLevel)
+    for (int mobs : {50, 200, 1000, 3000}) {
+        benchmark::RegisterBenchmark("level/stress", BM_StressLevel, false)
+            ->Arg(mobs)
+            ->Iterations(count)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (int mobs : {1000, 3000}) {
+        benchmark::RegisterBenchmark("level/spread", BM_StressLevel, true)
             ->Arg(mobs)
             ->Iterations(count)
             ->Unit(benchmark::kMillisecond);
@@ -265,6 +277,10 @@ int main(int argc, char** argv) {
           .denominator = "",
           .goal = 0,
           .counter = "others_per_step"},
+         {.name = "the frame at 3000 mobs, ms (one 60 Hz frame: 16.7)",
+          .numerator = "level/stress/3000/iterations:600",
+          .denominator = "",
+          .goal = 1000.0 / 60.0},
          {.name = "reload between two shipped levels, ms (two 60 Hz frames: 33.3)",
           .numerator = "level/reload/iterations:20",
           .denominator = "",

@@ -15,7 +15,7 @@
 // nothing in a step, and a pair of sleeping sides is kept as it is, unheard.
 //   4. events: trigger exits, trigger enters, then contact enters and stays, each
 //      in the order of their colliders' slots (the same on every run of the same
-//      scene, however Bullet's lists lie), from what was live before the step's
+//      scene, however the pairs were found), from what was live before the step's
 //      pairs were looked at (a body a pair wakes hears its other pairs from the next
 //      step), to both objects of each pair. Every component of the object hears
 //      them, enabled or not (so a handler can enable one). No event reaches an object

@@ -39,18 +39,17 @@ bool TriggerQuery::Holds(const ColliderState& s) const {
     return s.apartAt >= 0;
 }
 
-bool TriggerQuery::MayKeep(const ColliderState& s) const {
+bool TriggerQuery::Keepable(const ColliderState& s) const {
     const int layer = s.record.layer;
-    return enabled_ && s.trigger && s.body && layer >= 0 && layer < 32 &&
-           ((apartLayers_ >> layer) & 1u);
+    return s.trigger && s.body && layer >= 0 && layer < 32 && ((apartLayers_ >> layer) & 1u);
 }
 
 void TriggerQuery::NoteAdded(const ColliderState& s) {
-    mayKeep_ += MayKeep(s);
+    mayKeep_ += Keepable(s);
 }
 
 void TriggerQuery::NoteRemoved(const ColliderState& s) {
-    mayKeep_ -= MayKeep(s);
+    mayKeep_ -= Keepable(s);
 }
 
 std::vector<ColliderState*> TriggerQuery::Rebalance() {
@@ -97,7 +96,7 @@ std::vector<ColliderState*> TriggerQuery::NoteLayersChanged() {
     mayKeep_ = 0;
     for (const auto& c : world_.colliders) {
         if (c->component && c->object)
-            mayKeep_ += MayKeep(*c);
+            mayKeep_ += Keepable(*c);
     }
     RebuildPartners();
     return Misplaced();

@@ -43,7 +43,7 @@ public:
 
     // Whether the collider may be kept apart (a trigger on a body on such a layer, with
     // its record's layer set), and whether it is to be now.
-    [[nodiscard]] bool MayKeep(const ColliderState& s) const;
+    [[nodiscard]] bool MayKeep(const ColliderState& s) const { return enabled_ && Keepable(s); }
     [[nodiscard]] bool Keeps(const ColliderState& s) const { return crowd_ && MayKeep(s); }
     // Layers on which some trigger is kept apart now.
     [[nodiscard]] std::uint32_t HeldLayers() const { return heldLayers_; }
@@ -111,6 +111,7 @@ private:
         long found = 0;  // the last pass that found it
     };
 
+    [[nodiscard]] bool Keepable(const ColliderState& s) const;
     [[nodiscard]] std::vector<ColliderState*> Misplaced() const;
     void PlaceBox(Member& m);
     void Meet(ColliderState& trigger, const btCollisionObject& partner);

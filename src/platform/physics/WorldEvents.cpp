@@ -81,25 +81,31 @@ bool Heard(ColliderState& a, ColliderState& b, EventType type) {
 // Puts a step's events of one kind in the order of their colliders' slots: the same
 // order whichever way the pairs were found (Bullet's manifolds lie in an order that
 // depends on every pair made and dropped before, a trigger's own query's among them).
-// Most steps' lists are in that order already, or short.
+// Each event's key packs its two slots and its place in the list into one word, so
+// the sort moves words; lists are often in that order already.
 void SortByColliders(std::vector<PhysicsEvent>& events) {
-    if (events.size() < 2)
+    constexpr int kSlotBits = 21, kPlaceBits = 64 - 2 * kSlotBits;
+    if (events.size() < 2 || events.size() >> kPlaceBits)
         return;
-    thread_local std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+    thread_local std::vector<std::uint64_t> keys;
     thread_local std::vector<PhysicsEvent> sorted;
     keys.clear();
     bool inOrder = true;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const std::uint64_t a = events[i].a->index, b = events[i].b->index;
-        keys.emplace_back(a < b ? (a << 32 | b) : (b << 32 | a), static_cast<std::uint32_t>(i));
-        inOrder = inOrder && (i == 0 || keys[i - 1].first <= keys[i].first);
+        const std::uint64_t low = std::min(a, b), high = std::max(a, b);
+        if (high >> kSlotBits)
+            return;  // past two million colliders: left in the order found
+        keys.push_back((low << (kSlotBits + kPlaceBits)) | (high << kPlaceBits) | i);
+        inOrder = inOrder && (i == 0 || keys[i - 1] <= keys[i]);
     }
     if (inOrder)
         return;
     std::sort(keys.begin(), keys.end());
     sorted.clear();
-    for (const auto& [key, at] : keys)
-        sorted.push_back(events[at]);
+    constexpr std::uint64_t kPlace = (std::uint64_t{1} << kPlaceBits) - 1;
+    for (const std::uint64_t key : keys)
+        sorted.push_back(events[key & kPlace]);
     events.swap(sorted);
 }
 
@@ -317,6 +323,8 @@ void WorldImpl::CollectEvents() {
     for (const PairRef& ref : revived)
         check(ref);
     revived.clear();
+    // A crowd of triggers may be found by their own query, whose pairs lie elsewhere in
+    // Bullet's lists than the broadphase's would: events come in an order of their own.
     SortByColliders(exits);
     SortByColliders(triggerEnters);
     SortByColliders(contacts);
