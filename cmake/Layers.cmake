@@ -43,6 +43,9 @@ set(ROADGUARD_GAME_CALLS
   girl>services    # the girl's capture plays its feedback
   finale>services  # the camera adds the hub's shake; the boss, walls, score and confetti play theirs
   ui>services      # the buttons' taps, the win and the loss; the haptics toggle reaches Vibrator
+  ui>player        # the hints measure how near the running mobs are to the boy (PlayerController)
+  ui>mobs          # ... and which mobs are running (Mob::IsActive)
+  ui>girl          # ... and to the girl they run at (GirlBehaviour)
 )
 
 set(ROADGUARD_LAYER_platform platform)

@@ -116,3 +116,11 @@ void SaveLoadManager::SetPrizeTaken(int id) {
 std::string SaveLoadManager::PrizeKey(int id) {
     return std::string(KEY_PRIZES) + std::to_string(id);
 }
+
+bool SaveLoadManager::HasLearntHint(std::string_view name) {
+    return Read(std::string(KEY_HINTS) + std::string(name), 0) == 1;
+}
+
+void SaveLoadManager::SetHintLearnt(std::string_view name) {
+    Write(std::string(KEY_HINTS) + std::string(name), 1);
+}

@@ -9,6 +9,8 @@
 //   "vibrator"     1 = haptics on, anything else = off                       (absent: 1)
 //   "priozes_<id>" 1 = the prize at position id of the prize rules was taken (absent: 0)
 //   "won"          the level index just won whose advance has not been made yet  (absent: -1)
+//   "hint_<name>"  1 = the player has done what the hint <name> shows ("drag",
+//                  "hold", "release"), so it is not shown again       (absent: 0)
 //
 // The saved level advances when the player moves on from the win panel (the
 // prize meter reads the index of the level just won until then); the win
@@ -32,6 +34,7 @@ public:
     // The spelling is the save format's; changing it would forget every taken prize.
     static constexpr std::string_view KEY_PRIZES = "priozes_";
     static constexpr std::string_view KEY_WON = "won";
+    static constexpr std::string_view KEY_HINTS = "hint_";
     // Under KEY_WON: no win waits for its advance.
     static constexpr int NoWin = -1;
 
@@ -66,4 +69,8 @@ public:
     static void SetPrizeTaken(int id);
     // "priozes_" followed by id in decimal digits (a minus sign if negative).
     [[nodiscard]] static std::string PrizeKey(int id);
+
+    // Whether the player has learnt what the hint `name` shows.
+    [[nodiscard]] static bool HasLearntHint(std::string_view name);
+    static void SetHintLearnt(std::string_view name);
 };

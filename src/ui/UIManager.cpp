@@ -21,6 +21,7 @@
 #include "toolkit/DelayedAction.h"
 #include "ui/PrizeCanvas.h"
 #include "ui/PrizeHandler.h"
+#include "ui/TutorialHandler.h"
 
 using Game::Scripts::Core::GameManager;
 using Platform::CanvasGroup;
@@ -102,6 +103,9 @@ void UIManager::StartGame() {
 
 void UIManager::OnGameStarted() {
     FadeInAndOutPanels(pnl.gameIn.Get());
+    // The hints are optional: a scene without them plays on.
+    if (TutorialHandler* hints = TutorialHandler::I.Get())
+        hints->OnGameStarted();
 }
 
 void UIManager::OnFail() {

@@ -4,6 +4,7 @@
 #include "ui/CanvasFixer.h"
 #include "ui/PrizeCanvas.h"
 #include "ui/PrizeHandler.h"
+#include "ui/TutorialHandler.h"
 #include "ui/PrizeRule.h"
 #include "ui/UIManager.h"
 
@@ -16,6 +17,7 @@ void RegisterUiTypes() {
     registry.Register<PrizeRule>("PrizeRule");
     registry.Register<PrizeCanvas>("PrizeCanvas");
     registry.Register<PrizeHandler>("PrizeHandler");
+    registry.Register<TutorialHandler>("TutorialHandler");
 }
 
 }  // namespace Game

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "RunProgram.h"
 #include "platform/TempDir.h"
@@ -86,6 +89,40 @@ TEST_F(AutoplayTest, WithTheHapticsSwitchOffTheReportCountsNoPulse) {
     ASSERT_TRUE(j["haptics"].is_object());
     for (const auto& [kind, count] : j["haptics"].items())
         EXPECT_EQ(count, 0) << kind;
+}
+
+TEST_F(AutoplayTest, ASnapshotSoonAfterPlayOnAFreshSaveShowsAHintUntilItIsLearnt) {
+    const fs::path input = dir_ / "tap.jsonl";
+    std::ofstream(input) << R"({"t": 0.5, "type": "down", "x": 270, "y": 849})"
+                         << "\n"
+                         << R"({"t": 0.55, "type": "up", "x": 270, "y": 849})"
+                         << "\n";
+    const fs::path dump = dir_ / "d.json";
+    // The names of the hint objects shown at 1.6 s after the tap on PLAY.
+    const auto shownHints = [&] {
+        const ProgramResult r = Run("--input " + input.string() + " --max-seconds 2.2 --dump " +
+                                    dump.string() + " --dump-at 2.15");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        std::vector<std::string> shown;
+        const Json snapshot = ReadJson(dump);
+        for (const Json& o : snapshot["objects"]) {
+            std::string path = o["path"].get<std::string>();
+            const std::string name = path.substr(path.rfind('/') + 1);
+            std::string lower;
+            for (char c : name)
+                lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const bool hint = lower.find("hint") != std::string::npos ||
+                              lower.find("tutorial") != std::string::npos ||
+                              lower.find("hold") != std::string::npos ||
+                              lower.find("drag") != std::string::npos;
+            if (hint && o["activeInHierarchy"].get<bool>())
+                shown.push_back(path);
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownHints(), std::vector<std::string>{"/Canvas/Drag Tutorial"});
+    Platform::OpenSaveStore(save_)->SetInt("hint_drag", 1);
+    EXPECT_TRUE(shownHints().empty()) << "learnt in an earlier run";
 }
 
 TEST_F(AutoplayTest, OnlyATapOnPlayLosesAndTheNextRunPlaysTheSameLevel) {
