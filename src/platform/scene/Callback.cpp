@@ -4,11 +4,9 @@
 
 namespace Platform {
 
-void Callback::InvokeFunction(const Callback& c) {
-    void (*fn)();
-    std::memcpy(&fn, c.method_.data(), sizeof(fn));
-    fn();
-}
+// A list's entries lie side by side after their count: a mob's per-frame list of three
+// fits two cache lines.
+static_assert(sizeof(Callback) <= 40, "a callback is at most five words");
 
 void Callback::InvokeShared(const Callback& c) {
     static_cast<const Shared*>(c.target_)->fn();
@@ -86,7 +84,7 @@ std::vector<Callback> CallbackList::GetEntries() const {
 }
 
 const Callback& CallbackList::Nothing() {
-    static const Callback nothing = Callback::Function([] {});
+    static const Callback nothing = Callback::Lambda([] {});
     return nothing;
 }
 

@@ -2,18 +2,15 @@
 // Callback and CallbackList: the game's per-frame and event lists.
 //
 // A Callback is a parameterless operation with an identity: the target object
-// plus the operation for a bound member function, the function itself for a
-// free function, and the Callback value (and its copies) for a lambda. Two
-// callbacks are equal when their identities are.
+// plus the operation for a bound member function, and the Callback value (and its
+// copies) for a lambda. Two callbacks are equal when their identities are.
 //
 // A CallbackList keeps callbacks in order. Add appends, also a duplicate;
 // Remove takes out the last equal entry, or nothing; Invoke runs the entries in
 // order, and a change made while it runs applies from the next Invoke. A
 // callback bound to a scene object whose object has been destroyed is skipped.
 
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -44,18 +41,11 @@ public:
     static Callback Bind(T& target, void (T::*method)()) {
         Callback c;
         c.target_ = &target;
-        static_assert(sizeof(method) <= sizeof(c.method_), "member pointer too large");
-        std::memcpy(c.method_.data(), &method, sizeof(method));
+        // A member pointer converted to another class's and back is the one it was.
+        c.method_ = reinterpret_cast<Method>(method);
         if constexpr (std::is_base_of_v<Object, T>)
             c.guard_ = target.GetId();
         c.invoke_ = &InvokeBound<T>;
-        return c;
-    }
-
-    static Callback Function(void (*fn)()) {
-        Callback c;
-        std::memcpy(c.method_.data(), &fn, sizeof(fn));
-        c.invoke_ = &InvokeFunction;
         return c;
     }
 
@@ -124,18 +114,20 @@ private:
     // below, with no function object (whose captures would sit apart on the heap).
     template <class T>
     static void InvokeBound(const Callback& c) {
-        void (T::*method)();
-        std::memcpy(&method, c.method_.data(), sizeof(method));
+        const auto method = reinterpret_cast<void (T::*)()>(c.method_);
         (static_cast<T*>(const_cast<void*>(c.target_))->*method)();
     }
-    static void InvokeFunction(const Callback& c);
     static void InvokeShared(const Callback& c);
 
     // Small, as a list's entries lie side by side: a mob's per-frame list of three
     // fits two cache lines with its count.
+    // Any member function pointer's type: what a bound one is kept as (see Bind).
+    class Erased;
+    using Method = void (Erased::*)();
+
     void (*invoke_)(const Callback&) = nullptr;  // null: the empty callback
     const void* target_ = nullptr;               // the bound object, or a lambda's Shared (owned)
-    std::array<unsigned char, 16> method_{};     // the member or free function
+    Method method_ = nullptr;                    // the bound member function
     ObjectId guard_;
 };
 
