@@ -169,7 +169,11 @@ public:
 
 private:
     // The entries, never changed once made, in one allocation with their count and the
-    // number of lists and runs that hold them (one thread's lists).
+    // number of lists and runs that hold them (one thread's lists). Counted here rather
+    // than by a shared_ptr to a vector (and a lambda's callable likewise): with those, a
+    // frame of bench_runtime's 1,000 walkers, each running its list, took 8.2 to 8.8 µs
+    // of CPU time against 7.4 to 7.8 µs (6 runs each in turns, Release, load about 30):
+    // an Invoke's two atomic count changes and a second allocation to read.
     struct Entries {
         std::uint32_t refs;
         std::uint32_t count;
