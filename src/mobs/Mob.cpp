@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kAnimation = "a mob's animation handler";
 constexpr const char* kBody = "a mob's body";
+constexpr float kSplashWidth = 2.5f;  // the ring of spray on the water
 
 }  // namespace
 
@@ -154,7 +155,7 @@ void Mob::ScheduleSplash() {
             if (Mob* mob = self.Get()) {
                 Vector3 at = mob->GetTransform().GetPosition();
                 at.y = FeedbackHub::GetWaterHeight();
-                FeedbackHub::Play(FeedbackMoment::Splash, at);
+                FeedbackHub::Play(FeedbackMoment::Splash, at, kSplashWidth);
             }
         },
         fall)

@@ -94,10 +94,15 @@ void FeedbackHub::Play(FeedbackMoment moment, Vector3 at, float width) {
         return;
     if (kFeel[index].haptic != HapticKind::None)
         Vibrator::Haptic(kFeel[index].haptic);
-    // A copy: a listener may add or remove listeners.
-    const auto listeners = Listeners();
-    for (const auto& [id, listener] : listeners)
+    // By index, and no further than the listeners there were: one added by a
+    // listener hears the next moment, and no copy is made per moment (the
+    // score's count-up plays one every frame).
+    auto& listeners = Listeners();
+    const std::size_t count = listeners.size();
+    for (std::size_t i = 0; i < count && i < listeners.size(); ++i) {
+        const Listener listener = listeners[i].second;  // it may remove itself
         listener(moment, at);
+    }
     // The hub is decoration: a scene without one plays on without a report.
     if (FeedbackHub* hub = I.Get())
         hub->Show(moment, at, width);
@@ -190,7 +195,7 @@ void FeedbackHub::Show(FeedbackMoment moment, Vector3 at, float width) {
             EmitRing(*effect, at, width / 2);
         } else {
             EmitAt(*effect, at);
-            // A diamond shows the new reach round the boy as well.
+            // A diamond shows the new reach round the boy as well, a splash its spray.
             if (width > 0)
                 EmitRing(*effect, at, width / 2);
         }

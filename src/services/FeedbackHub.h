@@ -48,8 +48,8 @@ public:
     static void Reflect(Platform::TypeBuilder<FeedbackHub>& t);
 
     // The one entry: `moment` happened at world point `at`; `width` is how
-    // wide it is where that matters (a push and a diamond: the arms' reach,
-    // drawn as a ring), 0 elsewhere.
+    // wide it is where that matters (a push and a diamond: the arms' reach; a
+    // splash: its spray on the water), drawn as a ring, 0 elsewhere.
     static void Play(FeedbackMoment moment, Platform::Vector3 at = {}, float width = 0);
 
     // The camera's shake this frame: a world offset of the drawn view.
