@@ -23,6 +23,8 @@ constexpr float kApproach = 1.6f;
 constexpr float kDormantConcern = 20.0f;
 // Within this distance of the girl a mob is pushed whichever way is away from her.
 constexpr float kDanger = 3.5f;
+// A push within 60 degrees of straight away from her sends a mob away from her.
+constexpr float kAwayFromHer = 0.5f;
 // How much a push leans towards the nearer edge of the road, and how near the centre
 // line a mob counts as on it.
 constexpr float kEdgeBias = 1.2f;
@@ -103,7 +105,7 @@ bool IsWithinReach(const Sight& sight, const SeenFigure& mob, float scale) {
            std::abs(side) <= kReachSide * scale;
 }
 
-bool ShouldPush(const Sight& sight) {
+bool ShouldPush(const Sight& sight, PushAim aim) {
     const Vector3 forward = sight.boy.forward;
     const Vector3 girl = Flat(sight.girl.position);
     for (const SeenFigure& m : sight.mobs) {
@@ -115,6 +117,12 @@ bool ShouldPush(const Sight& sight) {
                            Vector3::Dot(forward, Flat(m.position) - girl) > 0;
         if (aimed || close)
             return true;
+        if (aim == PushAim::AwayFromHer) {
+            Vector3 away = Flat(m.position) - girl;
+            away = away.SqrMagnitude() > 1e-4f ? away.Normalized() : Vector3{0, 0, 1};
+            if (Vector3::Dot(forward, away) > kAwayFromHer)
+                return true;
+        }
     }
     return false;
 }

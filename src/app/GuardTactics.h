@@ -30,9 +30,13 @@ inline constexpr double kIntroSeconds = 2.8;
 // Where the boy's steering point should be: behind the threat as the push goes,
 // or ahead of her when nothing threatens.
 [[nodiscard]] Platform::Vector3 ChooseSpot(const Sight& sight);
-// Whether lifting the finger now pushes a mob the way it should go (or, close
-// to her, any way away from her).
-[[nodiscard]] bool ShouldPush(const Sight& sight);
+// Which pushes are worth a lift: only one that throws the mob towards the nearer
+// edge of the road (the bot's, which can wait for the angle), or any that sends
+// it away from her (a person's, who pushes what comes in front of the boy).
+enum class PushAim { OffTheRoad, AwayFromHer };
+// Whether lifting the finger now pushes a mob within reach as `aim` wants (or,
+// close to her, any way away from her).
+[[nodiscard]] bool ShouldPush(const Sight& sight, PushAim aim = PushAim::OffTheRoad);
 // Where the steering point is now, as the boy's run shows it.
 [[nodiscard]] Platform::Vector3 EstimateSteeringPoint(const Sight& sight);
 // The screen point the finger at `finger` must move to so that the steering

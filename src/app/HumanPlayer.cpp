@@ -198,7 +198,7 @@ void HumanPlayer::DecideInPlay(const Sight& sight, double reaction) {
 std::optional<double> HumanPlayer::FindPushTime(const Sight& sight, double reaction) const {
     const double last = reaction + traits_.lookIntervalLongest;
     for (double t = reaction; t <= last; t += kForesightStep) {
-        if (ShouldPush(Extrapolate(sight, t)))
+        if (ShouldPush(Extrapolate(sight, t), PushAim::AwayFromHer))
             return t;
     }
     return std::nullopt;

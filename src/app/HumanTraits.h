@@ -21,8 +21,8 @@ struct HumanTraits {
     // log2(n + 1), paid when the mob to meet changes.
     double choiceSecondsPerBit = 0.15;
     // A person looks and re-plans at intervals drawn between these.
-    double lookIntervalShortest = 0.25;
-    double lookIntervalLongest = 0.4;
+    double lookIntervalShortest = 0.2;
+    double lookIntervalLongest = 0.3;
     // Movement time of the thumb: a + b log2(A / We + 1) with We the effective
     // width of where it lands (4.133 times the spread of its end point).
     double fittsIntercept = 0.1;
