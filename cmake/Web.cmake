@@ -53,10 +53,13 @@ function(roadguard_web_program target)
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     -sFORCE_FILESYSTEM=1
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+    # SDL's Web Audio driver calls two of emscripten's JavaScript helpers, which a build
+    # against emscripten's own SDL would pull in by itself; the file names them.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-audio-helpers.txt
     --pre-js ${pre_js}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${ROADGUARD_WEB_FONT}"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${ROADGUARD_WEB_BOLD_FONT}")
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
-                        LINK_DEPENDS "${pre_js};${assets};${cut_fonts}")
+                        LINK_DEPENDS "${pre_js};${assets};${cut_fonts};${CMAKE_SOURCE_DIR}/web/sdl-audio-helpers.txt")
 endfunction()

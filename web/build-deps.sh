@@ -20,7 +20,7 @@ cache="${ROADGUARD_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/roadguard/web}"
 jobs="$(nproc)"
 
 # Source package: what we build from it.
-packages=(libsdl2 libsdl2-ttf libsdl2-image freetype bullet sqlite3 fmtlib spdlog
+packages=(libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype bullet sqlite3 fmtlib spdlog
           nlohmann-json3 cli11)
 
 version_of() {
@@ -155,6 +155,7 @@ echo "web deps: fetching sources" >&2
 fmt_src="$(fetch fmtlib)"; spdlog_src="$(fetch spdlog)"; json_src="$(fetch nlohmann-json3)"
 cli_src="$(fetch cli11)"; sdl="$(fetch libsdl2)"
 ft="$(fetch freetype)"; ttf="$(fetch libsdl2-ttf)"; img="$(fetch libsdl2-image)"
+mix="$(fetch libsdl2-mixer)"
 bt="$(fetch bullet)"; sqlite_src="$(fetch sqlite3)"
 
 # The header-only and small C++ libraries through their own CMake, beside the rest.
@@ -246,6 +247,16 @@ compile_lib libSDL2_image.a "$img" "-I$prefix/include/SDL2 -DLOAD_PNG -DUSE_STBI
   "${img_files[@]}"
 cp "$img/SDL_image.h" "$prefix/include/SDL2/"
 write_pc SDL2_image "-I\${includedir}/SDL2" "-lSDL2_image" sdl2
+
+# SDL_mixer with WAVE and OGG Vorbis only, the Vorbis through the stb_vorbis decoder
+# its own source carries (so no libogg or libvorbis to build), on SDL's Web Audio driver.
+compile_lib libSDL2_mixer.a "$mix" \
+  "-I$prefix/include/SDL2 -I$mix/include -I$mix/src -I$mix/src/codecs -DMUSIC_WAV -DMUSIC_OGG -DOGG_USE_STB" \
+  src/mixer.c src/music.c src/utils.c src/effect_position.c src/effect_stereoreverse.c \
+  src/effects_internal.c src/codecs/load_aiff.c src/codecs/load_voc.c src/codecs/mp3utils.c \
+  src/codecs/music_wav.c src/codecs/music_ogg_stb.c
+cp "$mix/include/SDL_mixer.h" "$prefix/include/SDL2/"
+write_pc SDL2_mixer "-I\${includedir}/SDL2" "-lSDL2_mixer" sdl2
 
 (cd "$bt/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
 write_pc bullet "-I\${includedir}/bullet" "-lBulletDynamics -lBulletCollision -lLinearMath" \

@@ -5,6 +5,9 @@
 // browser's storage (web/pre.js), shows the save's troubles once in a notice,
 // registers the service worker that keeps the game for offline starts, and
 // offers a small hook (window.roadguard) through which tests read the game.
+// Sound: browsers keep a page's audio suspended until the player touches it,
+// so the first touch (or click, or key) resumes it; while the tab is hidden it
+// is suspended again, and it resumes when the tab comes back.
 "use strict";
 
 (function () {
@@ -117,6 +120,29 @@
     },
   };
   window.Module = Module;
+
+  // The game's audio context, made by SDL when the game opens its sound device; none
+  // before that or where the browser has no Web Audio.
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext : null;
+  }
+  let touched = false;  // the player has touched the page: the browser lets sound start
+  function resumeAudio() {
+    const context = audioContext();
+    if (context && context.state === "suspended" && !document.hidden) context.resume().catch(() => {});
+  }
+  for (const type of ["pointerdown", "touchstart", "touchend", "mousedown", "keydown"]) {
+    document.addEventListener(type, () => {
+      touched = true;
+      resumeAudio();
+    }, { capture: true, passive: true });
+  }
+  document.addEventListener("visibilitychange", () => {
+    const context = audioContext();
+    if (!context) return;
+    if (document.hidden) context.suspend().catch(() => {});
+    else if (touched) resumeAudio();
+  });
 
   // Leaving the page or hiding it: copy any change of the save to storage now.
   const flush = () => {
@@ -295,6 +321,8 @@
     // The renderer's own figures: { lost, restored, scale }.
     render: () => (Module._roadguard_render_state
       ? JSON.parse(Module.UTF8ToString(call("roadguard_render_state"))) : null),
+    // The page's audio: "running", "suspended", "closed", or "none" without an audio context.
+    audioState: () => (audioContext() ? audioContext().state : "none"),
   };
 
   load();

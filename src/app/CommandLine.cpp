@@ -125,6 +125,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                    "write a PNG of the frame at --at to FILE (drawn offscreen)");
     cli.add_option("--at", o.screenshotAt, "game time of the screenshot in seconds (default 0)")
         ->check(FiniteIn(0, kMaxGameSeconds));
+    cli.add_option("--audio-out", o.audioOutFile,
+                   "write the run's mixed sound to FILE (16-bit PCM WAVE, mono, 48 kHz) at the "
+                   "frame time, instead of playing it; headless too");
     cli.add_flag("--validate", o.validate, "load all data, print every error, exit 1 on any");
     std::string screen;
     cli.add_option("--screen", screen,

@@ -20,6 +20,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Screen.h"
+#include "platform/audio/Audio.h"
 #include "platform/device/Analytics.h"
 #include "platform/device/Haptics.h"
 #include "platform/input/PointerInput.h"
@@ -83,6 +84,9 @@ bool GameHost::Setup() {
         (void)analytics->Subscribe(
             [this](const Platform::AnalyticsEvent& e) { report_.OnAnalytics(e, GetGameTime()); });
     }
+
+    if (auto* audio = runtime_->GetService<Platform::Audio>())
+        audio->Subscribe([this](const std::string& name) { report_.OnSound(name); });
 
     if (const auto* input = runtime_->GetService<Platform::PointerInput>())
         replaysFrames_ = input->GetPendingFrameCount() > 0;
@@ -230,6 +234,9 @@ float GameHost::StartFrame(float frameTime) {
 void GameHost::SetShown(bool shown) {
     shown_ = shown;
     AnalyticsHandler::OnAppVisibilityChanged(shown);
+    // Out of sight the game is quiet; it picks up where it was when it comes back.
+    if (auto* audio = runtime_->GetService<Platform::Audio>())
+        audio->SetPaused(!shown);
 }
 
 void GameHost::WriteDumpIfDue() {
@@ -281,6 +288,9 @@ int GameHost::Finish() {
         analytics && analytics->HasSinkFailed()) {
         failed_ = true;
     }
+    // The sound written so far is completed as a file even when the run failed.
+    if (auto* audio = runtime_->GetService<Platform::Audio>(); audio && !audio->Finish())
+        failed_ = true;
     if (!options_.dumpFile.empty() && !dumped_) {
         Platform::Log::Warning("the run ended before --dump-at {}; the snapshot shows its end",
                                options_.dumpAt);

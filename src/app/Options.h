@@ -30,6 +30,7 @@ struct Options {
     std::string dumpFile;              // --dump
     double dumpAt = 0;                 // --dump-at
     std::string screenshotFile;        // --screenshot
+    std::string audioOutFile;          // --audio-out: the run's mixed sound as a WAVE file
     double screenshotAt = 0;           // --at
     bool validate = false;
     int screenWidth = 540;

@@ -11,6 +11,11 @@
 #include "girl/GirlTypes.h"
 #include "mobs/MobsTypes.h"
 #include "platform/animation/AnimationSystem.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/MixBus.h"
+#include "platform/audio/OfflineMixer.h"
+#include "platform/audio/SdlMixerBackend.h"
+#include "platform/data/AssetLibrary.h"
 #include "platform/visual/VisualTypes.h"
 #include "platform/input/PointerInput.h"
 #include "platform/log/Log.h"
@@ -67,6 +72,32 @@ void RegisterAllTypes() {
     Game::RegisterComponentsTypes();
 }
 
+namespace {
+
+// What plays the run's sounds: the offline mixer for --audio-out, nothing for other
+// headless runs and screenshots, else the sound device (nothing, with a warning, without one).
+std::unique_ptr<Platform::AudioBackend> MakeAudioBackend(const Options& o) {
+    if (!o.audioOutFile.empty()) {
+        std::unique_ptr<Platform::AudioBackend> file =
+            Platform::OfflineMixer::Open(o.audioOutFile, Platform::MixBus::kSampleRate);
+        if (!file)
+            Platform::Log::Error("--audio-out: cannot write '{}'", o.audioOutFile);
+        return file;
+    }
+    if (o.headless || !o.screenshotFile.empty())
+        return Platform::MakeSilentAudioBackend();
+    Platform::SdlMixerOptions device;
+#ifdef __EMSCRIPTEN__
+    // The browser's audio processing runs on the page's own thread: a longer buffer rides
+    // out a busy frame.
+    device.bufferFrames = 1024;
+#endif
+    std::unique_ptr<Platform::AudioBackend> backend = Platform::MakeSdlMixerBackend(device);
+    return backend ? std::move(backend) : Platform::MakeSilentAudioBackend();
+}
+
+}  // namespace
+
 bool InstallPlatformServices(GameHost& host) {
     const Options& o = host.GetOptions();
     Platform::Runtime& runtime = host.GetRuntime();
@@ -80,6 +111,13 @@ bool InstallPlatformServices(GameHost& host) {
         Platform::InstallHaptics(runtime, Platform::MakeSilentHapticDevice());
     else
         Platform::InstallHaptics(runtime);
+    std::unique_ptr<Platform::AudioBackend> audio = MakeAudioBackend(o);
+    if (!audio)
+        return false;
+    const auto* assets = runtime.GetService<Platform::AssetLibrary>();
+    Platform::InstallAudio(runtime, std::move(audio),
+                           (assets ? assets->GetRoot() : std::filesystem::path(DefaultAssetsDir())) /
+                               "audio" / "sounds.json");
 
     // Input first: the UI looks at the frame's pointer events after they are read.
     Platform::PointerInput& input = Platform::InstallInput(runtime);

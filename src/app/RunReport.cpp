@@ -80,9 +80,12 @@ Platform::Json RunReport::ToJson(long frames, double gameTime, double wallTime, 
                  {"p99Ms", 1000.0 * frameWallTimes_.GetPercentile(0.99)},
                  {"maxMs", 1000.0 * frameWallTimes_.GetMax()}};
     }
+    Json sounds = Json::object();
+    for (const auto& [name, count] : sounds_)
+        sounds[name] = count;
     return {{"frames", frames},         {"gameTime", gameTime}, {"wallTime", wallTime},
             {"sceneLoads", sceneLoads}, {"levels", levels},     {"analytics", analytics},
-            {"haptics", pulses},        {"frameStats", stats}};
+            {"haptics", pulses},        {"frameStats", stats},      {"sounds", sounds}};
 }
 
 }  // namespace App

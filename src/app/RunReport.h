@@ -5,6 +5,7 @@
 // milliseconds). What it keeps per frame does not grow with the run's length.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     // Records an analytics event; a start opens a level record, a finish closes the open one.
     void OnAnalytics(const Platform::AnalyticsEvent& event, double gameTime);
     [[nodiscard]] const std::vector<LevelRecord>& GetLevels() const { return levels_; }
+    // Counts one sound effect played, by its name in the sound bank.
+    void OnSound(const std::string& name) { ++sounds_[name]; }
     [[nodiscard]] int CountEndedLevels() const;
 
     // `haptics`: the run's haptics service, whose played pulses are counted by
@@ -48,6 +51,7 @@ private:
     // As sent, not as JSON: a level's two events take a hundred bytes, not a kilobyte.
     std::vector<Platform::AnalyticsEvent> analytics_;
     std::vector<LevelRecord> levels_;
+    std::map<std::string, int> sounds_;
 };
 
 }  // namespace App

@@ -19,6 +19,7 @@
 #include "app/Options.h"
 #include "app/WindowLoop.h"
 #include "core/GameManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/data/Snapshot.h"
 #include "platform/device/Haptics.h"
 #include "platform/log/Log.h"
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
     App::FeedPointer(runtime, *run->window);
     run->window->SetVisibilityHandler([](bool shown) {
         AnalyticsHandler::OnAppVisibilityChanged(shown);
+        if (auto* audio = run->host->GetRuntime().GetService<Platform::Audio>())
+            audio->SetPaused(!shown);
         PersistIfChanged();
     });
     run->saveFolder = fs::path(options.savePath).parent_path();

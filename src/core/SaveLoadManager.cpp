@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/audio/Audio.h"
 #include "platform/data/Reflect.h"
 #include "platform/log/Log.h"
 #include "platform/storage/KeyValueStore.h"
@@ -38,6 +39,8 @@ void SaveLoadManager::Reflect(Platform::TypeBuilder<SaveLoadManager>& t) {
         .Operation("SetLevel", &SaveLoadManager::SetLevel)
         .Operation("SetVibrationStatus", &SaveLoadManager::SetVibrationStatus)
         .Operation("ChangeVibrationStatus", &SaveLoadManager::ChangeVibrationStatus)
+        .Operation("SetSoundStatus", &SaveLoadManager::SetSoundStatus)
+        .Operation("ChangeSoundStatus", &SaveLoadManager::ChangeSoundStatus)
         .Operation("SetPrizeTaken", &SaveLoadManager::SetPrizeTaken);
 }
 
@@ -103,6 +106,23 @@ void SaveLoadManager::SetVibrationStatus(bool isEnabled) {
 
 void SaveLoadManager::ChangeVibrationStatus() {
     SetVibrationStatus(!HasVibration());
+}
+
+bool SaveLoadManager::HasSound() {
+    return Read(KEY_SOUND, 1) == 1;
+}
+
+void SaveLoadManager::SetSoundStatus(bool isEnabled) {
+    Write(KEY_SOUND, isEnabled ? 1 : 0);
+    // Silent (or back) at once, whoever flipped the switch.
+    if (auto* audio = Platform::Runtime::Current().GetService<Platform::Audio>())
+        audio->SetEnabled(HasSound());
+    if (UIManager* ui = UIManager::I.Get())
+        ui->UpdateSoundStatus();
+}
+
+void SaveLoadManager::ChangeSoundStatus() {
+    SetSoundStatus(!HasSound());
 }
 
 bool SaveLoadManager::HasPrizeTaken(int id) {

@@ -1,12 +1,13 @@
 #pragma once
 // SaveLoadManager: the only code that touches the save. It keeps, in the
 // runtime's persistent key-value store of integers, the index of the level to
-// play next, the haptics switch and one taken mark per prize. Every read goes
+// play next, the haptics and sound switches and one taken mark per prize. Every read goes
 // to the store and every write is committed at once; nothing is cached, and
 // no key is ever deleted.
 //
 //   "levels"       zero-based index of the level to play; +1 per won level   (absent: 0)
 //   "vibrator"     1 = haptics on, anything else = off                       (absent: 1)
+//   "sound"        1 = music and sound effects on, anything else = off       (absent: 1)
 //   "priozes_<id>" 1 = the prize at position id of the prize rules was taken (absent: 0)
 //   "won"          the level index just won whose advance has not been made yet  (absent: -1)
 //   "hint_<name>"  1 = the player has done what the hint <name> shows ("drag",
@@ -31,6 +32,7 @@ class SaveLoadManager : public Platform::Component {
 public:
     static constexpr std::string_view KEY_LEVEL = "levels";
     static constexpr std::string_view KEY_VIBRATION = "vibrator";
+    static constexpr std::string_view KEY_SOUND = "sound";
     // The spelling is the save format's; changing it would forget every taken prize.
     static constexpr std::string_view KEY_PRIZES = "priozes_";
     static constexpr std::string_view KEY_WON = "won";
@@ -64,6 +66,11 @@ public:
     // Stores the switch, then redraws the UI's haptics icons.
     static void SetVibrationStatus(bool isEnabled);
     static void ChangeVibrationStatus();
+
+    [[nodiscard]] static bool HasSound();
+    // Stores the switch, switches the sound service to it and redraws the UI's sound icons.
+    static void SetSoundStatus(bool isEnabled);
+    static void ChangeSoundStatus();
 
     [[nodiscard]] static bool HasPrizeTaken(int id);
     static void SetPrizeTaken(int id);

@@ -3,6 +3,7 @@
 #include "platform/data/Reflect.h"
 #include "services/AnalyticsHandler.h"
 #include "services/FeedbackHub.h"
+#include "services/SoundPlayer.h"
 #include "services/Vibrator.h"
 
 namespace Game {
@@ -12,6 +13,7 @@ void RegisterServicesTypes() {
     registry.Register<Vibrator>("Vibrator");
     registry.Register<AnalyticsHandler>("AnalyticsHandler");
     registry.Register<FeedbackHub>("FeedbackHub");
+    registry.Register<SoundPlayer>("SoundPlayer");
 }
 
 }  // namespace Game

@@ -53,7 +53,9 @@ void UIManager::Panels::Reflect(Platform::StructBuilder<Panels>& b) {
 void UIManager::Images::Reflect(Platform::StructBuilder<Images>& b) {
     b.Field("taptoStart", &Images::taptoStart)
         .Field("joystickHighlights", &Images::joystickHighlights)
-        .Field("vibrations", &Images::vibrations);
+        .Field("vibrations", &Images::vibrations)
+        .Field("soundOn", &Images::soundOn)
+        .Field("soundOff", &Images::soundOff);
 }
 
 void UIManager::Buttons::Reflect(Platform::StructBuilder<Buttons>& b) {
@@ -74,12 +76,14 @@ void UIManager::Reflect(Platform::TypeBuilder<UIManager>& t) {
         .Field("activePanel", &UIManager::activePanel)
         .Operation("StartGame", &UIManager::StartGame)
         .Operation("ReloadScene", &UIManager::ReloadScene)
-        .Operation("ChangeHapticStatus", &UIManager::ChangeHapticStatus);
+        .Operation("ChangeHapticStatus", &UIManager::ChangeHapticStatus)
+        .Operation("ChangeSoundStatus", &UIManager::ChangeSoundStatus);
 }
 
 void UIManager::Start() {
     UpdateTexts();
     UpdateHapticStatus();
+    UpdateSoundStatus();
 }
 
 CanvasGroup* UIManager::GetActivePanel() const {
@@ -185,6 +189,16 @@ void UIManager::ChangeHapticStatus() {
     // once, not only from the next start of the app.
     Vibrator::ChangeVibrationStatus();
     FeedbackHub::Play(FeedbackMoment::ButtonTap);
+}
+
+void UIManager::UpdateSoundStatus() {
+    const bool on = SaveLoadManager::HasSound();
+    SetObjectActive(img.soundOn, on);
+    SetObjectActive(img.soundOff, !on);
+}
+
+void UIManager::ChangeSoundStatus() {
+    SaveLoadManager::ChangeSoundStatus();
 }
 
 std::string UIManager::FormatPercentage(float share) {

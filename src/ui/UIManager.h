@@ -1,10 +1,10 @@
 #pragma once
 // UIManager: owns the game's screen panels. It cross-fades between them at the
 // game's events (scene ready, started, won, lost), writes the level label,
-// draws the haptics toggle's state, lights the joystick's quadrant highlights
+// draws the haptics and sound toggles' states, lights the joystick's quadrant highlights
 // and passes the buttons' actions on to the game core. No code adds a click
 // action: the scene wires play to StartGame, the result buttons to
-// ReloadScene and the haptics toggle to ChangeHapticStatus; the code only shows
+// ReloadScene and the toggles to ChangeHapticStatus and ChangeSoundStatus; the code only shows
 // and hides the buttons' objects.
 //
 // Every fade lasts Configs::UI::FadeOutTime (0.2 s) with the project's default
@@ -46,6 +46,9 @@ public:
         std::vector<Platform::Ref<Platform::Image>> joystickHighlights;
         // The haptics toggle's icons: alpha 1 when haptics are on, 0.1 when off.
         std::vector<Platform::Ref<Platform::Image>> vibrations;
+        // The sound toggle's pictures for on and off: only the one for the switch's state shows.
+        Platform::Ref<Platform::Image> soundOn;
+        Platform::Ref<Platform::Image> soundOff;
         static void Reflect(Platform::StructBuilder<Images>& b);
     };
     struct Buttons {
@@ -86,6 +89,8 @@ public:
     void UpdateTexts();
     void UpdateHapticStatus();
     void ChangeHapticStatus();
+    void UpdateSoundStatus();
+    void ChangeSoundStatus();
     // Whether this scene's menu asks for a tap anywhere (after RETRY or NEXT)
     // rather than a tap on PLAY.
     [[nodiscard]] static bool IsRestartingWithATap() { return restartWithTap; }

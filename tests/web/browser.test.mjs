@@ -1,7 +1,8 @@
 // The web build in a real browser: Debian's Chromium, headless, driven through
 // playwright-core with touch events on a phone-sized page. It taps PLAY, drags
 // a finger (a second finger on top must be ignored), ends the level as won,
-// taps NEXT, reloads the page and checks that the saved level survived.
+// taps NEXT, reloads the page and checks that the saved level survived. The
+// page's audio must run after the first tap and be suspended while hidden.
 //
 // Run by scripts/test after scripts/web has built build/web/site:
 //   node --test tests/web/
@@ -157,6 +158,10 @@ test("the web build plays by touch and keeps its save across a reload", async (t
     const snap = await snapshot(page);
     assert.equal(snap.statics.GameManager.CanStart, true, "a level is loaded on the menu");
     assert.equal(snap.statics.SaveLoadManager.level, 0, "a fresh profile starts at level 0");
+    // Headless Chromium lets a page's audio run before any touch, as a phone's browser
+    // does not; what the page's own first-touch resume does is what runs after the tap.
+    t.diagnostic(`audio before the first touch: ${
+        await page.evaluate(() => window.roadguard.audioState())}`);
     await page.screenshot({ path: join(repo, "build", "web", "menu.png") });
   });
 
@@ -173,6 +178,13 @@ test("the web build plays by touch and keeps its save across a reload", async (t
     const pos = objectAt(running, boy).position;
     assert.ok(Math.hypot(pos[0] - startPos[0], pos[2] - startPos[2]) > 1,
               `the boy walked in: ${startPos} -> ${pos}`);
+  });
+
+  await t.test("the first tap starts the page's sound", async () => {
+    await waitFor(page, "the audio to run", () => window.roadguard.audioState(),
+                  (state) => state === "running");
+    const sounds = (await page.evaluate(() => window.roadguard.report())).sounds;
+    assert.equal(sounds.button_tap, 1, `PLAY's tap was played: ${JSON.stringify(sounds)}`);
   });
 
   await t.test("a drag steers with the first finger; a second finger is ignored", async () => {
@@ -221,11 +233,15 @@ test("the web build plays by touch and keeps its save across a reload", async (t
     await setHidden(true);
     await page.waitForTimeout(100);
     const hiddenAt = gameTime(await snapshot(page));
+    await waitFor(page, "the audio to be suspended while hidden",
+                  () => window.roadguard.audioState(), (state) => state === "suspended");
     await page.waitForTimeout(500);
     assert.equal(gameTime(await snapshot(page)), hiddenAt, "no game time passes while hidden");
     await setHidden(false);
     await waitFor(page, "the clock to run again", () => window.roadguard.snapshot().time,
                   (time) => time > hiddenAt + 0.2);
+    await waitFor(page, "the audio to run again", () => window.roadguard.audioState(),
+                  (state) => state === "running");
   });
 
   // Frame times of the first level in play, from the game's own report.

@@ -190,8 +190,14 @@ void UIEventSystem::ProcessPointer() {
         pressId_ = 0;
         if (pressed && FindButton(hit) == pressed && pressed->Click()) {
             laidOut = false;  // the click may have changed the UI
+            for (const auto& listener : clickListeners_)
+                listener();
         }
     }
+}
+
+void UIEventSystem::AddClickListener(std::function<void()> listener) {
+    clickListeners_.push_back(std::move(listener));
 }
 
 UIEventSystem& InstallUi(Runtime& runtime) {

@@ -6,10 +6,12 @@
 // block raycasts and whose combined alpha is above 0, whose screen rectangle
 // holds the point, takes the press (a colour alpha of 0 still takes it): the
 // game's pointer handling never sees it (PointerInput::ClaimPress), and when
-// the pointer comes up on the same button the button's click fires.
+// the pointer comes up on the same button the button's click fires; then every
+// click listener hears of it (the game's tap sound, whatever the button does).
 // In FramePhase::Render it brings the layout up to date for the renderer and
 // for snapshots.
 
+#include <functional>
 #include <vector>
 
 #include "platform/math/Color.h"
@@ -64,6 +66,8 @@ public:
 
     // Handles the frame's pointer events; run by the FramePhase::Input hook.
     void ProcessPointer();
+    // `listener` runs after each click a button fires, from now on.
+    void AddClickListener(std::function<void()> listener);
 
 private:
     static void Visit(GameObject& object, const RectTransform::Frame& frame, GroupState groups,
@@ -80,6 +84,7 @@ private:
     Ref<Button> pressedButton_;
     std::uint64_t pressId_ = 0;  // the press the UI took last
     std::vector<Element> scratch_;
+    std::vector<std::function<void()>> clickListeners_;
 };
 
 // Adds the UIEventSystem (and PointerInput, when missing) to `runtime`, with
