@@ -145,6 +145,10 @@ SDL_RWops* OpenAppendingRW(std::string& bytes) {
 void ValidatePicturesAndFonts(AssetLibrary& assets) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // Only a data folder is walked: `--assets /` must not read the whole machine (its
+    // missing project.json is the error there).
+    if (!fs::is_regular_file(assets.GetRoot() / "project.json", ec))
+        return;
     std::vector<std::pair<std::string, bool>> files;  // path, is a font
     fs::recursive_directory_iterator it(assets.GetRoot(), ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {

@@ -36,8 +36,9 @@ public:
     static void* operator new(std::size_t bytes, std::align_val_t align) {
         return ::operator new(bytes, align);
     }
-    static void operator delete(void* p, std::size_t bytes, std::align_val_t align) noexcept {
-        ::operator delete(p, bytes, align);
+    static void operator delete(void* p, std::size_t /*bytes*/, std::align_val_t align) noexcept {
+        // The unsized form: clang declares the sized one only with -fsized-deallocation.
+        ::operator delete(p, align);
     }
 
     [[nodiscard]] ObjectId GetId() const { return id_; }
