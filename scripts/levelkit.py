@@ -19,6 +19,8 @@ import math
 import os
 import random
 import re
+import subprocess
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 LEVELS_DIR = os.path.join(ROOT, "assets", "levels")
@@ -339,7 +341,7 @@ def read_record():
 
 def write_scene_list(hand_made):
     """Lists the hand-made level files, then the generated ones of the record, as the game
-    scene's allLevels."""
+    scene's allLevels (and in its variants)."""
     generated = [entry["file"] for entry in sorted(read_record()["levels"],
                                                    key=lambda e: e["index"])]
     with open(SCENE) as f:
@@ -350,4 +352,7 @@ def write_scene_list(hand_made):
         raise SystemExit("scenes/Game.json: no single allLevels list to rewrite")
     with open(SCENE, "w") as f:
         f.write(new)
+    # The scene's variants are copies of it with one setting changed: keep them current.
+    subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "make-scene-variants")],
+                   check=True)
     return len(hand_made) + len(generated)

@@ -154,27 +154,30 @@ TEST_F(GameFlowTest, BrokenEntriesOfTheLevelListAreSkippedAndTheRestPlay) {
     }
 }
 
+// The shipped list's length (scenes/Game.json): a saved index past it wraps round.
+constexpr int kLayouts = 100;
+
 TEST_F(GameFlowTest, WonLevelReportsThePlayedIndexAndTheReloadSavesTheNext) {
-    presetSave = {{"levels", 16}};
+    presetSave = {{"levels", kLayouts + 1}};
     Load();
-    EXPECT_EQ(LevelName(), "Level 2") << "16 modulo the fifteen layouts";
+    EXPECT_EQ(LevelName(), "Level 2") << "101 modulo the hundred layouts";
     StartLevel();
     RunFor(3);
     GameManager::OnLevelCompleted();
     EXPECT_FALSE(GameManager::IsRunning);
     EXPECT_FALSE(GameManager::CanStart);
-    EXPECT_EQ(analytics_->GetEvents(), (std::vector{Started("16"), Finished(true, 16)}));
-    EXPECT_EQ(SaveLoadManager::GetLevel(), 16) << "the index advances only at the reload";
+    EXPECT_EQ(analytics_->GetEvents(), (std::vector{Started("101"), Finished(true, 101)}));
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 101) << "the index advances only at the reload";
 
     RunFor(6);  // the success flow ends with the next-level button shown
     ASSERT_TRUE(IsShown("Canvas/Success/Next Level Button"));
     Tap("Canvas/Success/Next Level Button");
     Frame();  // the reloaded scene's start hooks
     EXPECT_EQ(runtime_->GetSceneLoadCount(), 2);
-    EXPECT_EQ(SaveLoadManager::GetLevel(), 17);
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 102);
     EXPECT_EQ(LevelName(), "Level 3");
     EXPECT_TRUE(GameManager::CanStart);
-    EXPECT_EQ(Get<Platform::Text>("Canvas/Main Menu/Level Label")->GetText(), "LEVEL 18");
+    EXPECT_EQ(Get<Platform::Text>("Canvas/Main Menu/Level Label")->GetText(), "LEVEL 103");
 }
 
 TEST_F(GameFlowTest, NextRunOnTheSameSaveStartsTheNextLayout) {
@@ -233,21 +236,21 @@ TEST_F(GameFlowTest, AGameClosedOnTheWinPanelStartsAtTheNextLevel) {
 }
 
 TEST_F(GameFlowTest, LostLevelReportsItAndTheRetryKeepsIt) {
-    presetSave = {{"levels", 16}};
+    presetSave = {{"levels", kLayouts + 1}};
     Load();
     StartLevel();
     RunFor(3);
     GameManager::OnLevelFailed();
     EXPECT_FALSE(GameManager::IsRunning);
     EXPECT_FALSE(GameManager::CanStart);
-    EXPECT_EQ(analytics_->GetEvents().back(), Finished(false, 16));
+    EXPECT_EQ(analytics_->GetEvents().back(), Finished(false, 101));
     RunFor(0.5);
     EXPECT_EQ(Active(), Get<Platform::CanvasGroup>("Canvas/Fail"));
 
     Tap("Canvas/Fail/Retry Button");
     Frame();
     EXPECT_EQ(runtime_->GetSceneLoadCount(), 2);
-    EXPECT_EQ(SaveLoadManager::GetLevel(), 16);
+    EXPECT_EQ(SaveLoadManager::GetLevel(), 101);
     EXPECT_EQ(LevelName(), "Level 2");
 }
 
