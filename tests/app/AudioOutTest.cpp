@@ -1,7 +1,9 @@
 // The run's sound as --audio-out writes it: a bot's level gives a 16-bit file as
-// long as the run, with sound in it and no clipping; the sound switch on the main
-// menu silences everything, stays off across a restart and comes back when tapped
-// again; a file that cannot be written fails the run.
+// long as the run, with sound in it and no clipping; a push sounds from the first
+// sample of the frame that pushed; the sound switch on the main menu silences
+// everything, stays off across a restart and comes back when tapped again; the
+// game out of sight is silent and goes on after; a file that cannot be written
+// fails the run.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +11,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "RunProgram.h"
+#include "app/GameHost.h"
 #include "platform/TempDir.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/SoundDecoder.h"
 #include "platform/audio/WaveFile.h"
+#include "platform/input/PointerInput.h"
 #include "platform/data/Json.h"
 
 namespace {
@@ -109,6 +118,116 @@ TEST_F(AudioOutTest, TheSoundSwitchSilencesTheGameAcrossARestartUntilTappedAgain
     EXPECT_EQ(Peak(s, 0, 24000), 0.0f);
     EXPECT_GT(Peak(s, 26400), 0.05f);
     EXPECT_EQ(ReadJson(report_)["sounds"].value("button_tap", 0), 1);
+}
+
+// Where in `mix` the sound `part` lines up best, searching `reach` samples either side of
+// `around`: the offset of the highest normalised correlation.
+long BestAlignment(const std::vector<float>& mix, const std::vector<float>& part, long around,
+                   long reach) {
+    long best = 0;
+    double bestScore = -2;
+    for (long lag = -reach; lag <= reach; ++lag) {
+        double dot = 0, energy = 0;
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            const long at = around + lag + static_cast<long>(i);
+            if (at < 0 || at >= static_cast<long>(mix.size()))
+                continue;
+            dot += part[i] * mix[static_cast<std::size_t>(at)];
+            energy += mix[static_cast<std::size_t>(at)] * mix[static_cast<std::size_t>(at)];
+        }
+        const double score = energy > 0 ? dot / std::sqrt(energy) : 0;
+        if (score > bestScore) {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+TEST_F(AudioOutTest, APushSoundsFromTheFirstSampleOfTheFrameThatPushed) {
+    std::map<std::string, int> firstCounts;
+    for (int run = 0; run < 2; ++run) {
+        App::Options options;
+        options.headless = true;
+        options.savePath = (dir_ / ("run" + std::to_string(run) + ".db")).string();
+        options.audioOutFile = wav_.string();
+        App::GameHost host(options);
+        ASSERT_TRUE(host.Setup());
+        Platform::Runtime& runtime = host.GetRuntime();
+        auto* audio = runtime.GetService<Platform::Audio>();
+        auto* input = runtime.GetService<Platform::PointerInput>();
+        ASSERT_NE(audio, nullptr);
+        ASSERT_NE(input, nullptr);
+        std::optional<double> pushedFrom;  // the start time of the frame that pushed
+        std::optional<long> pushFrame;
+        audio->Subscribe([&](const std::string& name) {
+            if (name != "push" || pushedFrom)
+                return;
+            pushedFrom = runtime.GetClock().unscaledTime - runtime.GetClock().unscaledDeltaTime;
+            pushFrame = runtime.GetClock().frameCount;
+        });
+        // PLAY, then a press held for a second and let go: the boy winds up and pushes.
+        for (int frame = 0; frame < 540; ++frame) {
+            if (frame == 30)
+                input->PointerDown(270, 849);
+            if (frame == 33)
+                input->PointerUp(270, 849);
+            if (frame == 420)
+                input->PointerDown(270, 600);
+            if (frame == 480)
+                input->PointerUp(270, 600);
+            host.RunFrame(1.0f / 60);
+        }
+        ASSERT_EQ(host.Finish(), 0);
+        ASSERT_TRUE(pushedFrom) << ::testing::PrintToString(audio->GetPlayCounts());
+        EXPECT_EQ(*pushFrame, 481) << "the frame that read the lift of the finger";
+        if (run == 1) {
+            // A second game in the same process hears each moment once, not once per game.
+            EXPECT_EQ(audio->GetPlayCounts(), firstCounts);
+            break;
+        }
+        firstCounts = audio->GetPlayCounts();
+
+        const std::vector<float> mix = RoadguardTest::ReadWave(wav_).samples;
+        std::optional<std::vector<float>> push;
+        {
+            std::unique_ptr<Platform::SoundDecoder> decoder = Platform::SoundDecoder::Open(48000);
+            ASSERT_TRUE(decoder);
+            push = decoder->Decode(fs::path(ROADGUARD_ASSETS_DIR) / "audio" / "push.ogg");
+        }
+        ASSERT_TRUE(push);
+        const long start = std::lround(*pushedFrom * 48000);
+        // Over the music, the push lines up exactly where its frame began, searched for
+        // 0.1 s either way.
+        EXPECT_EQ(BestAlignment(mix, *push, start, 4800), 0) << "frame start " << *pushedFrom;
+        // And it is heard: the 0.1 s from there is louder than the 0.1 s before.
+        EXPECT_GT(Peak(mix, start, start + 4800), 1.5f * Peak(mix, start - 4800, start));
+    }
+}
+
+TEST_F(AudioOutTest, OutOfSightTheGameIsSilentAndItsSoundGoesOnAfter) {
+    // A replay of a window's frames: a second in sight, half a second hidden, a second back.
+    const fs::path input = dir_ / "frames.jsonl";
+    {
+        std::ofstream out(input);
+        for (int frame = 0; frame < 150; ++frame) {
+            out << R"({"t": 0, "type": "frame", "dt": 0.016666666666666666})"
+                << "\n";
+            if (frame == 60)
+                out << R"({"t": 0, "type": "hide"})"
+                    << "\n";
+            if (frame == 90)
+                out << R"({"t": 0, "type": "show"})"
+                    << "\n";
+        }
+    }
+    const ProgramResult r = Run("--input " + input.string() + " --audio-out " + wav_.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<float> s = RoadguardTest::ReadWave(wav_).samples;
+    ASSERT_EQ(s.size(), 150u * 800);
+    EXPECT_GT(Peak(s, 0, 60 * 800), 0.05f);
+    EXPECT_EQ(Peak(s, 60 * 800, 90 * 800), 0.0f);
+    EXPECT_GT(Peak(s, 90 * 800), 0.05f);
 }
 
 TEST_F(AudioOutTest, AFileThatCannotBeWrittenFailsTheRun) {
