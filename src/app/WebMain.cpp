@@ -1,8 +1,12 @@
 // roadguard in the browser. The page (web/index.html) loads this program with
-// its assets packed beside it and the save folder mounted on the browser's
+// its assets packed beside it and the save folder read from the browser's
 // persistent storage (web/pre.js). main opens the canvas's WebGL 2 context,
 // sets the game up and hands the frame loop to the browser: one frame per
-// animation frame, which the browser stops while the tab is hidden.
+// animation frame, which the browser stops while the tab is hidden. While the
+// browser has taken the WebGL context away no frame runs (the game clock
+// stands still); when it gives it back the renderer makes its GL objects again
+// and the game plays on from where it was. The scene's resolution follows the
+// frames' pace (RenderScale).
 //
 // The page reaches the running game through the exported roadguard_* functions
 // below (a snapshot for tests, the run report, ending a level from a test).
@@ -20,6 +24,7 @@
 #include "app/WindowLoop.h"
 #include "core/GameManager.h"
 #include "platform/audio/Audio.h"
+#include "platform/data/Json.h"
 #include "platform/data/Snapshot.h"
 #include "platform/device/Haptics.h"
 #include "platform/log/Log.h"
@@ -50,6 +55,8 @@ std::string SaveFolderState(const fs::path& folder) {
 struct WebRun {
     std::unique_ptr<Platform::Window> window;
     std::unique_ptr<App::GameHost> host;
+    Platform::RenderService* render = nullptr;  // owned by the host's runtime
+    int losses = 0;                             // times the browser took the context
     fs::path saveFolder;
     std::string savedState;
     std::string text;  // the last text handed to the page; valid until the next call
@@ -74,9 +81,14 @@ void Frame() {
     if (run->finished)
         return;
     const double now = emscripten_get_now();
-    const float dt = std::min(App::kMaxFrameTime, static_cast<float>((now - run->lastMs) / 1000.0));
+    const float interval = static_cast<float>((now - run->lastMs) / 1000.0);
+    const float dt = std::min(App::kMaxFrameTime, interval);
     run->lastMs = now;
     (void)run->window->PumpEvents();
+    if (run->window->IsDeviceLost())
+        return;  // nothing to draw with: the game waits, its clock stopped
+    if (run->render && !run->firstFrame)
+        run->render->AddFrameInterval(interval);
     run->host->RunFrame(run->firstFrame ? 0.0f : dt);
     PersistIfChanged();
     if (run->firstFrame) {
@@ -113,6 +125,22 @@ EMSCRIPTEN_KEEPALIVE const char* roadguard_report() {
                             run->host->GetRuntime().GetSceneLoadCount(),
                             run->host->GetRuntime().GetService<Platform::Haptics>())
                     .dump();
+    return run->text.c_str();
+}
+
+// The renderer's state, as JSON text: whether the GL context is lost, how often it
+// was lost and rebuilt, the drawable's size and the scene's share of it.
+EMSCRIPTEN_KEEPALIVE const char* roadguard_render_state() {
+    if (!run || !run->render)
+        return "null";
+    run->text =
+        Platform::Json{
+            {"lost", run->window->IsDeviceLost()},
+            {"losses", run->losses},
+            {"rebuilds", run->render->GetRebuildCount()},
+            {"drawable", {run->window->GetDrawableWidth(), run->window->GetDrawableHeight()}},
+            {"sceneScale", run->render->GetRenderer().GetSceneScale()}}
+            .dump();
     return run->text.c_str();
 }
 
@@ -162,6 +190,20 @@ int main(int argc, char** argv) {
         return App::kExitFailure;
     App::UsePhysicsGround(*render);
     App::FeedPointer(runtime, *run->window);
+    run->render = render;
+    render->SetAdaptiveScale(true);
+    run->window->SetDeviceHandler([](Platform::WindowDevice change) {
+        if (change == Platform::WindowDevice::Lost) {
+            ++run->losses;
+            Platform::Log::Warning("the browser took the WebGL context away; the game waits");
+            return;
+        }
+        // Extensions a context had are gone with it; ask for them again.
+        EM_ASM(if (GL.currentContext && GL.initExtensions) GL.initExtensions(GL.currentContext););
+        if (!run->render->Rebuild())
+            EM_ASM(if (Module.roadguardFailed)
+                       Module.roadguardFailed("the restored WebGL context cannot draw"););
+    });
     run->window->SetVisibilityHandler([](bool shown) {
         AnalyticsHandler::OnAppVisibilityChanged(shown);
         if (auto* audio = run->host->GetRuntime().GetService<Platform::Audio>())

@@ -90,6 +90,11 @@ std::optional<int> RunWindowed(const Options& options) {
     UsePhysicsGround(*render);
     FeedPointer(runtime, *window);
     window->SetVisibilityHandler([&host](bool shown) { host.SetShown(shown); });
+    // SDL's device reset: the GL objects are gone; the renderer makes them again.
+    window->SetDeviceHandler([render](Platform::WindowDevice change) {
+        if (change == Platform::WindowDevice::Restored)
+            (void)render->Rebuild();
+    });
 
     auto last = std::chrono::steady_clock::now();
     while (window->PumpEvents() && !host.ShouldStop()) {

@@ -151,6 +151,80 @@ test("the web build installs, starts offline and keeps its save through storage 
     assert.equal(figures.secondVisitBytes, 0, JSON.stringify(visit));
   });
 
+  await t.test("the canvas has at most two device pixels a CSS pixel", async () => {
+    const state = await page.evaluate(() => window.roadguard.render());
+    assert.deepEqual(state.drawable, [824, 1830], "412x915 CSS pixels at two, not 2.625");
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return [c.width, c.height, c.clientWidth, c.clientHeight];
+    });
+    assert.deepEqual(canvas, [824, 1830, 412, 915]);
+    assert.ok(state.sceneScale > 0 && state.sceneScale <= 1);
+  });
+
+  await t.test("after a lost and restored WebGL context the scene is drawn again", async () => {
+    const before = (await page.screenshot()).toString("base64");
+    await page.evaluate(() => {
+      const gl = document.getElementById("canvas").getContext("webgl2");
+      window.loseContext = gl.getExtension("WEBGL_lose_context");
+      window.loseContext.loseContext();
+    });
+    await waitFor(page, "the loss to be seen", () => window.roadguard.render(), (s) => s.lost);
+    const lostAt = (await page.evaluate(() => window.roadguard.snapshot())).time;
+    await page.waitForTimeout(400);
+    assert.equal((await page.evaluate(() => window.roadguard.snapshot())).time, lostAt,
+                 "the game clock stands still while the context is lost");
+    const lost = (await page.screenshot()).toString("base64");
+    await page.evaluate(() => window.loseContext.restoreContext());
+    const back = await waitFor(page, "the context to come back",
+                               () => window.roadguard.render(), (s) => !s.lost && s.rebuilds >= 1);
+    assert.equal(back.losses, 1);
+    await waitFor(page, "the game to play on", () => window.roadguard.snapshot().time,
+                  (time) => time > lostAt + 0.2);
+    await page.waitForTimeout(200);
+    const after = (await page.screenshot()).toString("base64");
+    await page.screenshot({ path: join(site, "..", "restored.png") });
+    // The screenshots compared in the page: mean difference per channel, 0 to 255.
+    const difference = await page.evaluate(async ([a, b]) => {
+      const pixels = async (data) => {
+        const image = new Image();
+        image.src = "data:image/png;base64," + data;
+        await image.decode();
+        const c = document.createElement("canvas");
+        c.width = image.width;
+        c.height = image.height;
+        const g = c.getContext("2d");
+        g.drawImage(image, 0, 0);
+        return g.getImageData(0, 0, c.width, c.height).data;
+      };
+      const [p, q] = [await pixels(a), await pixels(b)];
+      let sum = 0;
+      for (let i = 0; i < p.length; i++) if (i % 4 !== 3) sum += Math.abs(p[i] - q[i]);
+      return sum / (p.length * 0.75);
+    }, [before, after]);
+    const lostDifference = await page.evaluate(async ([a, b]) => {
+      const pixels = async (data) => {
+        const image = new Image();
+        image.src = "data:image/png;base64," + data;
+        await image.decode();
+        const c = document.createElement("canvas");
+        c.width = image.width;
+        c.height = image.height;
+        const g = c.getContext("2d");
+        g.drawImage(image, 0, 0);
+        return g.getImageData(0, 0, c.width, c.height).data;
+      };
+      const [p, q] = [await pixels(a), await pixels(b)];
+      let sum = 0;
+      for (let i = 0; i < p.length; i++) if (i % 4 !== 3) sum += Math.abs(p[i] - q[i]);
+      return sum / (p.length * 0.75);
+    }, [before, lost]);
+    figures.restoredDifference = difference;
+    figures.lostDifference = lostDifference;
+    assert.ok(lostDifference > 20, `the lost canvas shows no scene (${lostDifference})`);
+    assert.ok(difference < 4, `the restored picture is the menu again (${difference})`);
+  });
+
   await t.test("a refused write is tried again, and a win closed on its panel is kept",
                async () => {
     const start = await page.evaluate(() => window.roadguard.snapshot());

@@ -189,7 +189,9 @@ std::string FindDefaultFont() {
 
 TextCache::TextCache(std::filesystem::path assetsRoot, std::string defaultFont)
     : assetsRoot_(std::move(assetsRoot)), defaultFont_(std::move(defaultFont)) {
-    ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+    // SDL_ttf counts its starts: each cache starts it and stops it once, so a new cache
+    // made before the old one goes (a renderer rebuilt after a device loss) keeps it.
+    ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_)
         Log::Error("cannot start SDL_ttf: {}", TTF_GetError());
     if (defaultFont_.empty())

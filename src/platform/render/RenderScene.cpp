@@ -189,7 +189,14 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
         glClearColor(kBarColor.r, kBarColor.g, kBarColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    UseViewport(*window);
+    // A scaled scene goes to the offscreen target first, at its own size.
+    const int scaledW =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(v.width) * sceneScale)));
+    const int scaledH =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * sceneScale)));
+    const bool offscreen = camera && sceneScale < 1 && sceneTarget.Begin(scaledW, scaledH);
+    if (!offscreen)
+        UseViewport(*window);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -197,7 +204,7 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     stats = {};
     if (!camera)
         return;
-    const FrameView view = MakeView(*camera, h);
+    const FrameView view = MakeView(*camera, offscreen ? scaledH : h);
 
     SceneScratch& sc = *scratch;
     for (InstanceBatch& b : sc.batches)
@@ -223,6 +230,8 @@ void Renderer::Impl::DrawScene(Runtime& runtime) {
     DrawParticles(world, view);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+    if (offscreen)
+        sceneTarget.End(v.x, window->GetDrawableHeight() - v.y - v.height, v.width, v.height);
 }
 
 // ---- gathering ----

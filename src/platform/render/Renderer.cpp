@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/data/FileAccess.h"
 #include "platform/log/Log.h"
 #include "platform/render/PictureFile.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/RenderScene.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/Window.h"
@@ -212,18 +214,49 @@ void UseViewport(const Window& window) {
     glScissor(v.x, bottom, v.width, v.height);
 }
 
-std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererDesc& desc) {
+std::unique_ptr<Renderer::Impl> Renderer::MakeImpl(Window& window,
+                                                   const std::filesystem::path& assetsRoot,
+                                                   const std::string& fontPath) {
     auto impl = std::make_unique<Impl>();
     impl->window = &window;
     impl->gles = window.IsGles();
-    impl->assetsRoot = desc.assetsRoot;
+    impl->assetsRoot = assetsRoot;
+    impl->fontPath = fontPath;
     if (!impl->Init()) {
         Log::Error("the renderer cannot start: its shaders do not build on this GL");
         return nullptr;
     }
-    impl->text = std::make_unique<GlCommon::TextCache>(
-        desc.assetsRoot, desc.fontPath.empty() ? GlCommon::FindDefaultFont() : desc.fontPath);
+    impl->text = std::make_unique<GlCommon::TextCache>(assetsRoot, fontPath);
+    return impl;
+}
+
+std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererDesc& desc) {
+    std::unique_ptr<Impl> impl =
+        MakeImpl(window, desc.assetsRoot,
+                 desc.fontPath.empty() ? GlCommon::FindDefaultFont() : desc.fontPath);
+    if (!impl)
+        return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+bool Renderer::Rebuild() {
+    std::unique_ptr<Impl> fresh = MakeImpl(*impl_->window, impl_->assetsRoot, impl_->fontPath);
+    if (!fresh)
+        return false;
+    fresh->groundProbe = std::move(impl_->groundProbe);
+    fresh->sceneScale = impl_->sceneScale;
+    // The old objects go after the new ones are made, so no new name can be one the
+    // old state still deletes.
+    impl_ = std::move(fresh);
+    return true;
+}
+
+void Renderer::SetSceneScale(float scale) {
+    impl_->sceneScale = std::clamp(scale, kMinSceneScale, 1.0f);
+}
+
+float Renderer::GetSceneScale() const {
+    return impl_->sceneScale;
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -288,12 +321,36 @@ bool Renderer::SaveScreenshot(const std::string& path) {
 RenderService::RenderService(Window& window, std::unique_ptr<Renderer> renderer)
     : window_(window), renderer_(std::move(renderer)) {}
 
+RenderService::~RenderService() = default;
+
 void RenderService::RequestScreenshot(std::string path, std::function<void(bool)> done) {
     screenshotPath_ = std::move(path);
     screenshotDone_ = std::move(done);
 }
 
+bool RenderService::Rebuild() {
+    if (!renderer_->Rebuild())
+        return false;
+    ++rebuilds_;
+    Log::Info("the GL device lost its objects; the renderer made them again");
+    return true;
+}
+
+void RenderService::SetAdaptiveScale(bool on) {
+    if (on == static_cast<bool>(scale_))
+        return;
+    scale_ = on ? std::make_unique<RenderScale>() : nullptr;
+    renderer_->SetSceneScale(1);
+}
+
+void RenderService::AddFrameInterval(float seconds) {
+    if (scale_ && scale_->AddFrame(seconds))
+        renderer_->SetSceneScale(scale_->GetScale());
+}
+
 void RenderService::RenderFrame(Runtime& runtime) {
+    if (window_.IsDeviceLost())
+        return;
     renderer_->Render(runtime);
     if (!screenshotPath_.empty()) {
         const bool ok = renderer_->SaveScreenshot(screenshotPath_);

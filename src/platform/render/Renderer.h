@@ -10,6 +10,13 @@
 // InstallRenderer makes it the runtime's FramePhase::Render step, which also
 // writes requested screenshots (PNG, the frame just drawn) and presents. The
 // window must outlive the runtime, as GL objects are freed with the service.
+//
+// When the GL device loses its objects (the browser's context loss, SDL's
+// device reset) Rebuild makes every one of them again (shaders, buffers, mesh
+// uploads, textures, the fonts' glyphs, the UI atlas) from the runtime's own
+// data, which the GPU never owned. The scene can be drawn at a share of the
+// screen's resolution (SetSceneScale), the UI staying at full resolution;
+// RenderService can choose that share from the frames' pace (RenderScale).
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +29,7 @@
 
 namespace Platform {
 
+class RenderScale;
 class Window;
 
 struct RendererDesc {
@@ -53,11 +61,23 @@ public:
     // Without a probe, the ground is the plane y = 0.
     void SetGroundProbe(std::function<std::optional<float>(Vector3)> probe);
     [[nodiscard]] const RenderStats& GetStats() const;
+    // Makes every GL object anew, for a device that lost them (the old ones are let go;
+    // deleting a name the device forgot does nothing). False (logged) when the new
+    // ones cannot be made; the renderer then keeps what it had.
+    [[nodiscard]] bool Rebuild();
+    // The scene's share of the screen's resolution, within [kMinSceneScale, 1].
+    void SetSceneScale(float scale);
+    [[nodiscard]] float GetSceneScale() const;
+    static constexpr float kMinSceneScale = 0.25f;
 
     struct Impl;
 
 private:
     explicit Renderer(std::unique_ptr<Impl> impl);
+    // A renderer's state with every GL object made; null (logged) when it cannot draw.
+    [[nodiscard]] static std::unique_ptr<Impl> MakeImpl(Window& window,
+                                                        const std::filesystem::path& assetsRoot,
+                                                        const std::string& fontPath);
     std::unique_ptr<Impl> impl_;
 };
 
@@ -65,17 +85,28 @@ private:
 class RenderService final : public Service {
 public:
     RenderService(Window& window, std::unique_ptr<Renderer> renderer);
+    ~RenderService() override;
     [[nodiscard]] Renderer& GetRenderer() { return *renderer_; }
     // The next rendered frame is written to `path`; `done` hears whether it worked.
     void RequestScreenshot(std::string path, std::function<void(bool ok)> done = {});
     // Draws, writes a requested screenshot, presents. The Render phase calls it.
+    // Nothing is drawn while the window's device is lost.
     void RenderFrame(Runtime& runtime);
+    // The device is back with none of its objects: the renderer makes them again.
+    bool Rebuild();
+    [[nodiscard]] int GetRebuildCount() const { return rebuilds_; }
+    // Lets the frames' pace choose the scene's resolution (off: full resolution).
+    void SetAdaptiveScale(bool on);
+    // One frame's interval in seconds, for the adaptive scale.
+    void AddFrameInterval(float seconds);
 
 private:
     Window& window_;  // owned by the app; outlives the runtime
     std::unique_ptr<Renderer> renderer_;
     std::string screenshotPath_;
     std::function<void(bool)> screenshotDone_;
+    int rebuilds_ = 0;
+    std::unique_ptr<RenderScale> scale_;  // null while the scale is fixed
 };
 
 // Creates the renderer for `window` and installs it; null when it cannot draw.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/render/GroundCache.h"
 #include "platform/render/UiAtlas.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SceneTarget.h"
 #include "platform/ui/UIEventSystem.h"
 
 namespace Platform {
@@ -71,6 +73,11 @@ struct Renderer::Impl {
     // phone's tiling GPU would store and reload its tiles at every flush, so only these get them.
     bool softwareRasteriser = false;
     std::filesystem::path assetsRoot;
+    std::string fontPath;
+    // The scene's share of the screen's resolution; below 1 it is drawn into `sceneTarget`
+    // and stretched over the viewport, and the UI is drawn over it at full resolution.
+    float sceneScale = 1;
+    SceneTarget sceneTarget;
     std::unique_ptr<GlCommon::TextureCache> textures;
     std::unique_ptr<GlCommon::TextCache> text;
     std::function<std::optional<float>(Vector3)> groundProbe;

@@ -38,8 +38,16 @@ struct Window::Impl {
     WindowViewport viewport;
     std::function<void(WindowPointer, float, float)> pointer;
     std::function<void(bool)> visibility;
+    std::function<void(WindowDevice)> device;
+    bool deviceLost = false;
+    // Changes of the device seen outside PumpEvents (the browser's events), told in it.
+    std::vector<WindowDevice> deviceChanges;
 
     ~Impl() {
+#ifdef __EMSCRIPTEN__
+        (void)emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, nullptr);
+        (void)emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, nullptr);
+#endif
         if (context)
             SDL_GL_DeleteContext(context);
         if (window)
@@ -49,9 +57,21 @@ struct Window::Impl {
 
     void UpdateSize() {
 #ifdef __EMSCRIPTEN__
-        // The canvas's own buffer: SDL works out the drawable from the page's size
-        // rounded to whole CSS pixels, which can fall a column or two short of the
-        // buffer it sets (a strip of undrawn pixels at the right edge).
+        // The canvas's own buffer, which this sets from its CSS size: SDL works the
+        // drawable out from the page's size rounded to whole CSS pixels, which can
+        // fall a column or two short of the buffer it sets (a strip of undrawn pixels
+        // at the right edge), and it uses the full device pixel ratio.
+        double cssW = 0, cssH = 0;
+        if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) == EMSCRIPTEN_RESULT_SUCCESS &&
+            cssW > 0 && cssH > 0) {
+            const double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
+            const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+            const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+            int nowW = 0, nowH = 0;
+            (void)emscripten_get_canvas_element_size("#canvas", &nowW, &nowH);
+            if (nowW != w || nowH != h)
+                (void)emscripten_set_canvas_element_size("#canvas", w, h);
+        }
         if (emscripten_get_canvas_element_size("#canvas", &drawableW, &drawableH) !=
             EMSCRIPTEN_RESULT_SUCCESS)
             SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
@@ -103,6 +123,18 @@ struct Window::Impl {
     }
 
     void Handle(const SDL_Event& e);
+
+    void TellDevice(WindowDevice change) {
+        deviceLost = change == WindowDevice::Lost;
+        if (device)
+            device(change);
+    }
+    void TellDeviceChanges() {
+        std::vector<WindowDevice> changes;
+        changes.swap(deviceChanges);
+        for (WindowDevice change : changes)
+            TellDevice(change);
+    }
 };
 
 void Window::Impl::Handle(const SDL_Event& e) {
@@ -140,6 +172,11 @@ void Window::Impl::Handle(const SDL_Event& e) {
                 default:
                     break;
             }
+            break;
+        // SDL's word that the device was reset and its objects are gone.
+        case SDL_RENDER_DEVICE_RESET:
+            TellDevice(WindowDevice::Lost);
+            TellDevice(WindowDevice::Restored);
             break;
         // Mouse events that SDL made up from touches are skipped: the finger events carry them.
         case SDL_MOUSEBUTTONDOWN:
@@ -274,6 +311,21 @@ std::unique_ptr<Window> Window::Open(const WindowDesc& desc) {
     }
     impl->shown = !desc.hidden;
     impl->maxAspect = desc.maxAspect;
+#ifdef __EMSCRIPTEN__
+    // The browser takes the context away when it runs short of GPU memory or the app
+    // goes to the background; it gives it back only to a page that asked, by
+    // cancelling the loss event (true below). Both are told from the next PumpEvents.
+    (void)emscripten_set_webglcontextlost_callback(
+        "#canvas", impl.get(), EM_FALSE, [](int, const void*, void* user) -> EM_BOOL {
+            static_cast<Impl*>(user)->deviceChanges.push_back(WindowDevice::Lost);
+            return EM_TRUE;
+        });
+    (void)emscripten_set_webglcontextrestored_callback(
+        "#canvas", impl.get(), EM_FALSE, [](int, const void*, void* user) -> EM_BOOL {
+            static_cast<Impl*>(user)->deviceChanges.push_back(WindowDevice::Restored);
+            return EM_TRUE;
+        });
+#endif
     impl->UpdateSize();
     Log::Info("window {}x{} pixels, {} on {} ({})", impl->drawableW, impl->drawableH,
               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
@@ -286,6 +338,7 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
 bool Window::PumpEvents() {
+    impl_->TellDeviceChanges();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         impl_->Handle(e);
@@ -309,6 +362,14 @@ void Window::SetPointerHandler(std::function<void(WindowPointer, float, float)> 
 
 void Window::SetVisibilityHandler(std::function<void(bool)> handler) {
     impl_->visibility = std::move(handler);
+}
+
+void Window::SetDeviceHandler(std::function<void(WindowDevice)> handler) {
+    impl_->device = std::move(handler);
+}
+
+bool Window::IsDeviceLost() const {
+    return impl_->deviceLost;
 }
 
 void Window::UpdateScreenSize() {

@@ -14,15 +14,23 @@
 // when the last finger lifts, so a second finger left resting keeps the hold),
 // in pixels from the top-left of the viewport (so a press left of it has a
 // negative x); visibility changes (minimised or focus lost: hidden; restored
-// or focused: shown); and closing, which makes PumpEvents return false. With
-// SDL_VIDEODRIVER=offscreen it renders without any display. Only one window
-// exists at a time.
+// or focused: shown); a lost GL device (the browser took the WebGL context
+// away, or SDL reports a device reset: every GL object is gone); and closing,
+// which makes PumpEvents return false. With SDL_VIDEODRIVER=offscreen it renders
+// without any display. Only one window exists at a time.
+//
+// In the browser the drawable is the canvas's own buffer, at most
+// kMaxPixelRatio device pixels per CSS pixel: a phone's full resolution costs
+// its GPU more than the picture gains, and the UI is sharp at two.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace Platform {
+
+// The most device pixels per CSS pixel the browser's canvas gets.
+inline constexpr double kMaxPixelRatio = 2.0;
 
 struct WindowDesc {
     std::string title = "Roadguard";
@@ -44,6 +52,12 @@ struct WindowViewport {
 };
 
 enum class WindowPointer { Down, Move, Up };
+
+// The GL device's state as the device handler hears it.
+enum class WindowDevice {
+    Lost,      // nothing can be drawn until it is back (the browser's context loss)
+    Restored,  // back, empty: every shader, buffer and texture must be made again
+};
 
 class Window {
 public:
@@ -67,6 +81,11 @@ public:
     void SetPointerHandler(std::function<void(WindowPointer, float x, float y)> handler);
     // `shown` false when the game goes out of sight, true when it comes back.
     void SetVisibilityHandler(std::function<void(bool shown)> handler);
+    // Called from PumpEvents when the GL device is lost and when it is back. SDL's
+    // device reset on the desktop is a loss and a restore at once.
+    void SetDeviceHandler(std::function<void(WindowDevice)> handler);
+    // Whether the device is lost now (and nothing drawn would be seen).
+    [[nodiscard]] bool IsDeviceLost() const;
 
     // Sets Platform::Screen to the viewport's size again (after something else set it).
     void UpdateScreenSize();
