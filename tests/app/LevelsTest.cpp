@@ -1,9 +1,9 @@
 // Every shipped level can be played: the built-in bot wins it in 20 to 90 s
 // of game time, and a player who taps PLAY and then does nothing loses it
 // wherever it has mobs; neither run logs an error, also after the level's end. And the bot on a
-// fresh save wins the whole list in play order in one run, a few losses on the way retried. The
-// levels come from the game scene's level list, so a level added there is proven with the rest.
-// Runs are separate processes, several at a time.
+// fresh save wins the whole list in play order in one run. The levels come from the game scene's
+// level list, so a level added there is proven with the rest. Runs are separate processes, several
+// at a time.
 
 #include <gtest/gtest.h>
 
@@ -146,36 +146,27 @@ TEST(LevelsTest, TheBotWinsEveryLevelAndAnIdlePlayerLosesEveryLevelWithMobs) {
     }
 }
 
-// The bot wins each level on most of the game's seeds, not all: its pushes leave at a
-// random angle, and a run of a hundred levels draws whatever the levels before left. So
-// the run may lose a few levels on the way, each retried (RETRY) and then won, but must win
-// every level of the list in play order.
+// One run, no loss: a lost level would be retried and put the list out of order. The bot wins
+// a shipped level on most of the game's seeds, not on every one (its pushes leave at a random
+// angle), so a change to what the game draws can make this run lose a level that the per-level
+// run above still wins: scripts/generate-levels then draws a generated one again (docs/levels.md).
 TEST(LevelsTest, OnAFreshSaveTheBotWinsTheWholeListInPlayOrder) {
     const std::size_t n = ShippedLevels().size();
-    const std::size_t retries = std::max<std::size_t>(2, n / 20);
     RoadguardTest::TempDir temp;
     const fs::path report = temp.Path() / "r.json";
     const RoadguardTest::ProgramResult r = RoadguardTest::RunRoadguard(
-        temp.Path(), "--headless --autoplay --levels " + std::to_string(n + retries) +
-                         " --report " + report.string());
+        temp.Path(),
+        "--headless --autoplay --levels " + std::to_string(n) + " --report " + report.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const Json j = ReadJson(report);
-    std::size_t won = 0, lost = 0;
-    for (const Json& level : j["levels"]) {
-        if (won == n)
-            break;
-        SCOPED_TRACE("level " + std::to_string(won + 1));
-        EXPECT_EQ(level["index"], static_cast<int>(won)) << "in play order, a loss retried";
-        if (level["outcome"] != "won") {
-            ++lost;
-            continue;
-        }
-        EXPECT_GE(level["duration"].get<double>(), kShortest);
-        EXPECT_LE(level["duration"].get<double>(), kLongest);
-        ++won;
+    ASSERT_EQ(j["levels"].size(), n) << j["levels"].dump();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Json& level = j["levels"][i];
+        EXPECT_EQ(level["index"], static_cast<int>(i));
+        EXPECT_EQ(level["outcome"], "won") << "level " << i + 1;
+        EXPECT_GE(level["duration"].get<double>(), kShortest) << "level " << i + 1;
+        EXPECT_LE(level["duration"].get<double>(), kLongest) << "level " << i + 1;
     }
-    EXPECT_EQ(won, n) << j["levels"].dump();
-    EXPECT_LE(lost, retries) << "levels lost on the way";
 }
 
 TEST(LevelsTest, TheShippedDataValidates) {
