@@ -25,7 +25,6 @@ std::unique_ptr<OfflineMixer> OfflineMixer::Open(const std::filesystem::path& fi
 }
 
 bool OfflineMixer::Load(int id, const SoundInfo& info, const std::filesystem::path& file) {
-    (void)info;
     if (!decoder_)
         decoder_ = SoundDecoder::Open(rate_);
     if (!decoder_)
@@ -33,9 +32,14 @@ bool OfflineMixer::Load(int id, const SoundInfo& info, const std::filesystem::pa
     std::optional<std::vector<float>> samples = decoder_->Decode(file);
     if (!samples)
         return false;
-    if (sounds_.size() <= static_cast<std::size_t>(id))
-        sounds_.resize(static_cast<std::size_t>(id) + 1);
-    sounds_[static_cast<std::size_t>(id)] = std::move(*samples);
+    const auto index = static_cast<std::size_t>(id);
+    if (sounds_.size() <= index) {
+        sounds_.resize(index + 1);
+        loops_.resize(index + 1);
+    }
+    if (info.music)
+        loops_[index] = decoder_->FindLoop(file, samples->size());
+    sounds_[index] = std::move(*samples);
     return true;
 }
 
@@ -98,13 +102,14 @@ void OfflineMixer::Mix(std::size_t frames) {
                   [this](const Voice& v) { return v.position >= GetSamples(v.id).size(); });
     if (music_ >= 0) {
         const std::span<const float> music = GetSamples(music_);
+        const SoundDecoder::Loop loop = loops_[static_cast<std::size_t>(music_)];
         const float from = (lastMusicGain_ < 0 ? musicGain_ : lastMusicGain_) * MixBus::kHeadroom;
         const float to = musicGain_ * MixBus::kHeadroom;
         for (std::size_t i = 0; i < frames; ++i) {
             const float gain = from + (to - from) * static_cast<float>(i + 1) / frames;
             block_[i] += music[musicPosition_] * gain;
-            if (++musicPosition_ == music.size())
-                musicPosition_ = 0;  // the track loops back to its start
+            if (++musicPosition_ >= loop.end)
+                musicPosition_ = loop.start;
         }
     }
     lastMusicGain_ = musicGain_;

@@ -4,7 +4,8 @@
 // (--audio-out). Each frame writes round(time * rate) - written samples; an
 // effect started in a frame begins at that frame's first sample. It mixes as
 // the device backend does (MixBus levels, the same Limiter, mono), with the
-// music's gain ramped across each frame rather than stepped.
+// music's gain ramped across each frame rather than stepped; the music plays
+// from its file's start and then round its loop (SoundDecoder::FindLoop).
 
 #include <filesystem>
 #include <memory>
@@ -38,6 +39,10 @@ public:
 
     // The decoded samples of sound `id` (empty when not loaded).
     [[nodiscard]] std::span<const float> GetSamples(int id) const;
+    // Where music `id` loops among its samples.
+    [[nodiscard]] SoundDecoder::Loop GetLoop(int id) const {
+        return loops_.at(static_cast<std::size_t>(id));
+    }
     [[nodiscard]] int GetSampleRate() const { return rate_; }
 
 private:
@@ -55,6 +60,7 @@ private:
     Limiter limiter_;
     std::unique_ptr<SoundDecoder> decoder_;  // while sounds are loading
     std::vector<std::vector<float>> sounds_;
+    std::vector<SoundDecoder::Loop> loops_;  // of the music, by id
     std::vector<Voice> voices_;
     int music_ = -1;
     std::size_t musicPosition_ = 0;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/log/Log.h"
@@ -24,7 +26,7 @@ std::unique_ptr<SoundDecoder> SoundDecoder::Open(int sampleRate) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    return std::unique_ptr<SoundDecoder>(new SoundDecoder());
+    return std::unique_ptr<SoundDecoder>(new SoundDecoder(sampleRate));
 }
 
 SoundDecoder::~SoundDecoder() {
@@ -42,6 +44,24 @@ std::optional<std::vector<float>> SoundDecoder::Decode(const std::filesystem::pa
     std::memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(float));
     Mix_FreeChunk(chunk);
     return samples;
+}
+
+SoundDecoder::Loop SoundDecoder::FindLoop(const std::filesystem::path& file, std::size_t length) {
+    const Loop whole{0, length};
+    Mix_Music* music = Mix_LoadMUS(file.c_str());
+    if (!music)
+        return whole;
+    const double start = Mix_GetMusicLoopStartTime(music);
+    const double end = Mix_GetMusicLoopEndTime(music);
+    Mix_FreeMusic(music);
+    if (start < 0 || end <= start)
+        return whole;  // no loop comments: the whole file loops
+    // The file's own rate was resampled to ours: the loop's ends land within half a sample.
+    const auto at = [this, length](double seconds) {
+        return std::min(length, static_cast<std::size_t>(std::llround(seconds * rate_)));
+    };
+    const Loop loop{at(start), at(end)};
+    return loop.start < loop.end ? loop : whole;
 }
 
 }  // namespace Platform

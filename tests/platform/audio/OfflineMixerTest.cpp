@@ -13,6 +13,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixBus.h"
 #include "platform/audio/OfflineMixer.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/audio/WaveFile.h"
 
 using RoadguardTest::ReadWave;
@@ -168,6 +169,38 @@ TEST(OfflineMixerTest, EveryGameSoundAtOnceOverTheMusicStaysUnderMinusOneDb) {
         peak = std::max(peak, std::fabs(x));
     EXPECT_LE(peak, Platform::MixBus::kCeiling + 1.0f / 32767);
     EXPECT_GT(peak, 0.5f);
+}
+
+TEST(OfflineMixerTest, TheGamesMusicLoopsInsideItsFileWithoutAClick) {
+    TempDir dir;
+    std::unique_ptr<Platform::OfflineMixer> mixer =
+        Platform::OfflineMixer::Open(dir.Path() / "out.wav", kRate);
+    ASSERT_TRUE(mixer);
+    Platform::SoundInfo music{.name = "music", .file = "music.ogg", .music = true};
+    ASSERT_TRUE(mixer->Load(0, music, std::filesystem::path(ROADGUARD_ASSETS_DIR) / "audio" /
+                                          "music.ogg"));
+    const std::span<const float> s = mixer->GetSamples(0);
+    const Platform::SoundDecoder::Loop loop = mixer->GetLoop(0);
+    // The file's comments put the loop a tenth of a second in, with as much after it.
+    EXPECT_NEAR(static_cast<double>(loop.start), 0.1 * kRate, 2);
+    EXPECT_NEAR(static_cast<double>(s.size() - loop.end), 0.1 * kRate, 2);
+    EXPECT_GE(static_cast<double>(loop.end - loop.start), 30.0 * kRate) << "at least 30 s";
+    // What follows the loop's end is its start again (as near as a lossy codec gets: its noise
+    // differs from place to place, so the match is of the waveform's shape, not every sample) ...
+    double dot = 0, a = 0, b = 0;
+    for (std::size_t i = 0; i < 4000; ++i) {
+        dot += s[loop.end + i] * s[loop.start + i];
+        a += s[loop.end + i] * s[loop.end + i];
+        b += s[loop.start + i] * s[loop.start + i];
+    }
+    EXPECT_GT(dot / std::sqrt(a * b), 0.95);
+    // ... so the jump back is a step the music takes anyway: a click would stand far above
+    // the largest one in a thousand.
+    std::vector<float> steps;
+    for (std::size_t i = 1; i < s.size(); ++i)
+        steps.push_back(std::fabs(s[i] - s[i - 1]));
+    std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
+    EXPECT_LE(std::fabs(s[loop.start] - s[loop.end - 1]), steps[steps.size() * 999 / 1000]);
 }
 
 TEST(OfflineMixerTest, AFileThatCannotBeWrittenGivesNoMixer) {
