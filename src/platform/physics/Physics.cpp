@@ -32,7 +32,7 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     // Existing pairs were filtered with the old matrix: let every object enter afresh.
     for (const auto& b : w.bodies)
         w.ReenterBody(*b);
-    for (ColliderState* s : std::vector<ColliderState*>(w.statics))
+    for (ColliderState* s : std::vector<ColliderState*>(w.statics.GetColliders()))
         w.Reattach(*s);
 }
 

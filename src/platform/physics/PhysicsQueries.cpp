@@ -109,7 +109,8 @@ bool OnlyStaticsCanAnswer(PhysicsWorld& pw, LayerMask mask, bool triggers) {
     if (pw.QueriesWalkBroadphase())
         return false;
     const WorldImpl& w = pw.GetImpl();
-    const std::uint32_t onBodies = w.bodySolidLayers | (triggers ? w.bodyTriggerLayers : 0);
+    const std::uint32_t onBodies =
+        w.bodyLayers.GetSolidLayers() | (triggers ? w.bodyLayers.GetTriggerLayers() : 0);
     return (mask.value & onBodies) == 0;
 }
 
@@ -153,9 +154,9 @@ void WalkStatics(WorldImpl& w, const btVector3& from, const btVector3& to, Layer
     }
     // Kept between rays: the walk's stack is not allocated per ray.
     thread_local btAlignedObjectArray<const btDbvtNode*> stack;
-    w.staticTree.rayTestInternal(w.staticTree.m_root, from, to, inverse, signs,
-                                 direction.dot(to - from), btVector3(0, 0, 0), btVector3(0, 0, 0),
-                                 stack, leaves);
+    const btDbvt& tree = w.statics.GetTree();
+    tree.rayTestInternal(tree.m_root, from, to, inverse, signs, direction.dot(to - from),
+                         btVector3(0, 0, 0), btVector3(0, 0, 0), stack, leaves);
 }
 
 // The static tree's answer to a closest-hit ray, into `closest`; false when it cannot
@@ -340,16 +341,16 @@ bool Overlap(Vector3 center, float radius, LayerMask mask, QueryTriggerInteracti
         const btDbvtVolume box = btDbvtVolume::FromMM(c - extent, c + extent);
         // Any static collider the walk would find answers yes, whichever it meets first:
         // the one that answered the last check is asked first, as the walk would ask it.
-        if (const ColliderState* last = w.lastStaticAnswer;
+        if (const ColliderState* last = w.statics.GetLastAnswer();
             last && last->staticLeaf && Intersect(last->staticLeaf->volume, box)) {
             query.process(static_cast<const btBroadphaseProxy*>(last->staticLeaf->data));
             if (query.done)
                 return true;
         }
         StaticLeaves leaves(query);
-        w.staticTree.collideTV(w.staticTree.m_root, box, leaves);
+        w.statics.GetTree().collideTV(w.statics.GetTree().m_root, box, leaves);
         if (query.done)
-            w.lastStaticAnswer = query.answer;
+            w.statics.SetLastAnswer(query.answer);
     } else {
         w.world.getBroadphase()->aabbTest(c - extent, c + extent, query);
         // Kept triggers after the broadphase's finds.

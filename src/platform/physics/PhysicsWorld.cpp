@@ -1,8 +1,12 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <cassert>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "platform/data/ProjectSettings.h"
+#include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace Platform {
@@ -69,7 +73,20 @@ WorldImpl::~WorldImpl() {
 }
 
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
-    : impl_(std::make_unique<WorldImpl>(*this, settings)) {}
+    : impl_(std::make_unique<WorldImpl>(*this, settings)) {
+#ifndef NDEBUG
+    if (const char* on = std::getenv("ROADGUARD_VALIDATE_PHYSICS"); on && std::string(on) == "1") {
+        onProblem_ = [](const std::string& problem) {
+            Log::Error("physics world: {}", problem);
+            assert(false && "the physics world's caches disagree (logged above)");
+        };
+    }
+#endif
+}
+
+std::string PhysicsWorld::Validate() const {
+    return impl_->Validate();
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -104,6 +121,10 @@ void PhysicsWorld::Step(float dt) {
     w.DeliverEvents();
     w.stepSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (onProblem_) {
+        if (std::string problem = w.Validate(); !problem.empty())
+            onProblem_(problem);
+    }
 }
 
 PhysicsWorld& InstallPhysics(Runtime& runtime) {

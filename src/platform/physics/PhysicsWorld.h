@@ -29,7 +29,9 @@
 // meets few others (mobs' detection spheres) is found by a query of its own rather
 // than in Bullet's broadphase (TriggerQuery.h), with the same events.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/scene/Runtime.h"
 
@@ -55,6 +57,19 @@ public:
     // Wall-clock seconds spent in Step since the world was made (its events included):
     // what a frame spends on physics, for benchmarks and run reports.
     [[nodiscard]] double GetStepSeconds() const;
+
+    // "" while every cache the world keeps agrees with what it caches (the touching
+    // pairs, the static colliders' tree, the awake and moved sets, the layer counts, the
+    // dispatcher's manifold lists, the listener caches), else the first problem found.
+    // It walks the whole world: for tests and debugging.
+    [[nodiscard]] std::string Validate() const;
+    // From now on Validate runs after every step and hands a problem to `onProblem`
+    // (the physics tests make it a test failure); an empty function stops it. A debug
+    // build also validates each step, stopping at the first problem, when the
+    // environment sets ROADGUARD_VALIDATE_PHYSICS=1.
+    void SetValidateEachStep(std::function<void(const std::string& problem)> onProblem) {
+        onProblem_ = std::move(onProblem);
+    }
 
     // The world of the current runtime, or null when physics is not installed.
     [[nodiscard]] static PhysicsWorld* Current();
@@ -84,6 +99,7 @@ public:
 private:
     std::unique_ptr<WorldImpl> impl_;
     bool queriesWalkBroadphase_ = false;
+    std::function<void(const std::string&)> onProblem_;
 };
 
 // Adds the PhysicsWorld to `runtime` with PhysicsSettings::Current(), sets the

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/math/Quaternion.h"
@@ -22,6 +23,11 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/TransformWatch.h"
+#include "platform/physics/AwakeSet.h"
+#include "platform/physics/DirtySet.h"
+#include "platform/physics/LayerCounts.h"
+#include "platform/physics/PairTable.h"
+#include "platform/physics/StaticIndex.h"
 #include "platform/physics/TriggerQuery.h"
 
 namespace Platform {
@@ -35,7 +41,7 @@ struct PhysicsAccess {
     static BodyState*& State(Rigidbody& b) { return b.state_; }
     static Vector3& StoredVelocity(Rigidbody& b) { return b.velocity_; }
     static Vector3& StoredAngularVelocity(Rigidbody& b) { return b.angularVelocity_; }
-    // False once the component's default (empty) hook has run: nothing to call.
+    // Whether the component's type overrides the hook (see Component::Hooks).
     static bool ListensToTriggerEnter(const Component& c) { return c.hooks_.triggerEnter; }
     static bool ListensToTriggerExit(const Component& c) { return c.hooks_.triggerExit; }
     static bool ListensToCollisionEnter(const Component& c) { return c.hooks_.collisionEnter; }
@@ -71,12 +77,6 @@ struct ObjectRecord {
     long listed = -1;  // the last step it was taken among the awake objects
 };
 
-// A pair slot as a step's lists hold it: stale once the slot is freed.
-struct PairRef {
-    std::uint32_t pair = 0;
-    std::uint32_t generation = 0;
-};
-
 // The dispatcher that also lists each object's manifolds in its ObjectRecord, in step
 // with Bullet's own list (both swap out what they drop).
 class ListingDispatcher final : public btCollisionDispatcher {
@@ -90,6 +90,11 @@ public:
     [[nodiscard]] PairRef& LastPairOf(const btPersistentManifold& manifold) {
         return places_[static_cast<std::size_t>(manifold.m_index1a)].pair;
     }
+    // "" while the lists agree with Bullet's, else the first problem found. They follow
+    // how Bullet keeps its manifolds: each records its place in Bullet's list
+    // (m_index1a), and a released one's place is taken by the last. A Bullet that kept
+    // them otherwise fails this check in every physics test that ends a contact.
+    [[nodiscard]] std::string Validate() const;
 
 private:
     struct Places {
@@ -101,30 +106,11 @@ private:
     std::vector<Places> places_;  // by the manifold's place in Bullet's list (m_index1a)
 };
 
-// Two colliders touching (or overlapping, for a trigger), from the step they meet until
-// they part or one of them leaves the world. Both sides list it (ColliderState::pairs).
-// A pair whose two sides sleep is frozen: kept as it is, looked at again only when a
-// side wakes, so resting bodies cost nothing in a step.
-struct ContactPair {
-    ColliderState* sides[2] = {nullptr, nullptr};  // null while the slot is free
-    std::uint32_t at[2] = {0, 0};                  // its place in each side's list
-    std::uint32_t generation = 0;                  // bumped when the slot is freed
-    long seen = -1;                                // the last step it was found touching
-    bool trigger = false;
-    bool frozen = false;
-};
-
-// A pair as one of its sides lists it.
-struct PairLink {
-    std::uint32_t other = 0;  // the other side's collider slot
-    std::uint32_t pair = 0;   // slot in WorldImpl::pairs
-};
-
-// Which event hooks the components of one object may override, as last seen;
-// valid while the object's component list keeps its length and last member, and
-// taken without looking at the object while no component was added anywhere (a
-// removed component or a hook found to be a default leaves a bit set for nothing,
-// which delivery sees).
+// Which event hooks the components of one object override, as last seen; valid
+// while the object's component list keeps its length and last member, and taken
+// without looking at the object while no component was added anywhere (a removed
+// component leaves a bit set for nothing, which delivery sees). WorldImpl::Validate
+// checks that a valid cache misses none of the hooks the object has.
 struct ListenerCache {
     const GameObject* object = nullptr;
     std::size_t count = 0;
@@ -133,6 +119,10 @@ struct ListenerCache {
     std::uint64_t who = 0;    // bit per component (of the first 64) with any event hook
     std::uint8_t mask = 0;    // bit per EventType
 };
+
+// The object's event hooks by type (an EventType bit each), and in `who` which of its
+// first 64 components have any (WorldEvents.cpp).
+std::uint8_t ScanListeners(const GameObject& o, std::uint64_t& who);
 
 // Marks a body or collider changed when its Transform (or one above it) or its
 // object's layer changes, so a step visits only what code or tweens moved.
@@ -161,7 +151,7 @@ struct ColliderState {
     // The layer and kind this collider is counted under in the world's body layers (-1: not).
     int countedLayer = -1;
     bool countedTrigger = false;
-    bool dirty = false;   // static: queued in WorldImpl::dirtyStatics
+    bool dirty = false;   // static: listed in WorldImpl::dirty
     int childIndex = -1;  // child of the body's compound, -1 when the body uses the shape alone
     BodyState* body = nullptr;  // the body it moves with, or null when static
     std::vector<PairLink> pairs;
@@ -176,7 +166,7 @@ struct ColliderState {
     std::uint64_t order = 0;  // static: when it joined WorldImpl::statics (their order)
     Vector3 scale{1, 1, 1};   // lossy scale the shape was built for
     StateWatch watch;         // static and off-object colliders watch their Transform
-    btDbvtNode* staticLeaf = nullptr;  // standalone without a body: its leaf in staticTree
+    btDbvtNode* staticLeaf = nullptr;  // standalone without a body: its leaf in WorldImpl::statics
     // A trigger kept out of the broadphase (TriggerQuery): its place among the query's
     // triggers (-1: in the broadphase) and the broadphase id it stands in for.
     std::int32_t apartAt = -1;
@@ -248,7 +238,7 @@ struct BodyState {
     bool wrote = false;  // wrote its pose to its Transform after the last step
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
-    bool kinematicListed = false;  // in WorldImpl::awakeKinematic
+    bool kinematicListed = false;  // swept by WorldImpl::awake as a kinematic body
     std::vector<ColliderState*> triggers;
     ObjectRecord record;
     Transform* transform = nullptr;  // its object's, fixed for the body's life
@@ -367,22 +357,8 @@ struct WorldImpl {
     // Triggers whose layer meets few others, found by a query of their own (after the
     // colliders and bodies it reads, before them in teardown).
     TriggerQuery triggerQuery{*this};
-    std::vector<ColliderState*> statics;  // standalone colliders without a body
-    // The same colliders' boxes (as the broadphase holds them), each leaf naming its
-    // broadphase proxy: a sphere query that no collider on a body could pass walks this
-    // instead of the broadphase, past none of the crowd.
-    btDbvt staticTree;
-    // The static collider that answered the last sphere check: a crowd's ground checks
-    // all find the same road, so the next check asks it first (cleared when it leaves).
-    ColliderState* lastStaticAnswer = nullptr;
-    // Layers of the colliders on bodies, solid and trigger, a bit per layer, and how many
-    // colliders are on each: a collider is counted on attaching to a body, counted again
-    // when its watch sees it on another layer, and uncounted on detaching.
-    std::uint32_t bodySolidLayers = 0;
-    std::uint32_t bodyTriggerLayers = 0;
-    std::array<std::uint32_t, 32> bodySolidCounts{};
-    std::array<std::uint32_t, 32> bodyTriggerCounts{};
-    std::uint64_t nextStaticOrder = 0;
+    StaticIndex statics;                    // standalone colliders without a body, and their tree
+    LayerCounts bodyLayers;                 // the layers of the colliders on bodies
     std::vector<BodyState*> pendingBodies;  // created, not yet in Bullet's world
     // After the bodies, so constraints go before the bodies they hold.
     std::vector<std::unique_ptr<JointState>> joints;
@@ -395,27 +371,17 @@ struct WorldImpl {
     };
     std::vector<NestedWrite> nestedWrites;
 
-    // What changed since the last step: bodies by slot (a bit each, so they are visited
-    // in slot order), statics in a list.
-    std::vector<std::uint64_t> dirtyBodies;
-    bool anyDirtyBody = false;
-    std::vector<ColliderState*> dirtyStatics;
+    DirtySet dirty;            // what code moved since the last step
     bool writingBack = false;  // Transform changes are the world's own
 
-    // Awake bodies by step parity: filled during the step (dynamic ones by SleepingWorld,
-    // kinematic ones from awakeKinematic after it).
-    std::vector<BodyState*> awake[2];
-    std::vector<BodyState*> woken;                 // awake now, asleep after the last step
-    std::vector<BodyState*> awakeKinematic;        // kinematic bodies that may be awake
+    // Filled during the step: dynamic bodies by SleepingWorld, kinematic ones after it.
+    AwakeSet awake;
     std::vector<BodyState*> moved;                 // MovePosition or MoveRotation this step
     std::vector<btCollisionObject*> awakeObjects;  // this step's, for the manifold search
     std::vector<const btPersistentManifold*> liveManifolds;
     bool scanAllManifolds = false;
 
-    std::vector<ContactPair> pairs;  // slots
-    std::vector<std::uint32_t> freePairs;
-    std::vector<PairRef> seen[2];  // pairs found touching, by step parity
-    std::vector<PairRef> revived;  // frozen pairs of what woke, checked in this step
+    PairTable pairs;
     std::vector<PhysicsEvent> exits, triggerEnters, contacts;
     std::vector<ContactPoint> contactPoints;
     long steps = 0;
@@ -446,9 +412,9 @@ struct WorldImpl {
     btTransform WorldPose(const Transform& t) const;
     btTransform LocalToBody(const ColliderState& s) const;
     btTransform StandalonePose(const ColliderState& s) const;
-    void PlaceStaticLeaf(ColliderState& s);  // after its broadphase box changed
-    void NoteLayer(ColliderState& s);        // a collider on a body: its layer may have changed
-    void NoteLayers(const BodyState& b);     // the colliders on the body's own object
+    void PlaceStaticLeaf(ColliderState& s) { statics.Place(s); }  // its broadphase box changed
+    void NoteLayer(ColliderState& s);     // a collider on a body: its layer may have changed
+    void NoteLayers(const BodyState& b);  // the colliders on the body's own object
     void UncountLayer(ColliderState& s);
 
     // --- joints (WorldJoints.cpp) ---
@@ -457,14 +423,8 @@ struct WorldImpl {
     void UnlinkJointsOf(const BodyState& b);
 
     // --- sleep (WorldSleep.cpp) ---
-    void MarkDirty(BodyState& b) {
-        const std::size_t word = b.slot >> 6;
-        if (dirtyBodies.size() <= word)
-            dirtyBodies.resize(word + 1, 0);
-        dirtyBodies[word] |= std::uint64_t{1} << (b.slot & 63);
-        anyDirtyBody = true;
-    }
-    void MarkDirty(ColliderState& s);
+    void MarkDirty(BodyState& b) { dirty.Mark(b.slot); }
+    void MarkDirty(ColliderState& s) { dirty.Mark(s); }
     void MoveDirtyBit(std::size_t from, std::size_t to);  // a body changed slots
     void Wake(BodyState& b);
     // Wake for bodies driven every frame: awake already, only the rest timer restarts.
@@ -482,7 +442,7 @@ struct WorldImpl {
     void WakePartners(const ColliderState& s);         // the bodies of everything it touches
     void WakeJointPartners(const BodyState& b);        // the bodies joined to it
     void WakeOverlapping(const btCollisionObject& o);  // sleeping bodies in its box
-    void NoteAwake(BodyState& b);
+    void NoteAwake(BodyState& b) { awake.Note(b, steps); }
     void SetTriggersAwake(BodyState& b, bool awake);
     void TrackAwake();  // after the step: who is awake, who fell asleep, who woke
     void FindLiveManifolds();
@@ -500,10 +460,10 @@ struct WorldImpl {
     // Called before anything that may free manifolds while events are delivered.
     void CopyPendingContacts();
 
-    // --- pairs (WorldEvents.cpp) ---
-    ContactPair* FindPair(const ColliderState& a, const ColliderState& b);
-    ContactPair& NewPair(ColliderState& a, ColliderState& b, bool trigger);
-    void FreePair(ContactPair& p);
+    // --- invariants (WorldValidate.cpp) ---
+    // "" while every cache the world keeps agrees with what it caches, else the first
+    // problem found: the parts' own checks, then the colliders and bodies against them.
+    [[nodiscard]] std::string Validate() const;
 
     [[nodiscard]] static ColliderState* ColliderOf(const btCollisionObject* o, int childIndex);
 };

@@ -19,30 +19,6 @@ constexpr std::uint8_t Bit(EventType t) {
     return static_cast<std::uint8_t>(1u << static_cast<int>(t));
 }
 
-// The object's event hooks by type, and (in `who`) which of its first 64 components
-// have any.
-std::uint8_t ScanListeners(const GameObject& o, std::uint64_t& who) {
-    std::uint8_t mask = 0;
-    who = 0;
-    const auto& components = o.GetComponents();
-    for (std::size_t i = 1; i < components.size(); ++i) {
-        const Component& c = *components[i];
-        std::uint8_t own = 0;
-        if (PhysicsAccess::ListensToTriggerExit(c))
-            own |= Bit(EventType::TriggerExit);
-        if (PhysicsAccess::ListensToTriggerEnter(c))
-            own |= Bit(EventType::TriggerEnter);
-        if (PhysicsAccess::ListensToCollisionEnter(c))
-            own |= Bit(EventType::CollisionEnter);
-        if (PhysicsAccess::ListensToCollisionStay(c))
-            own |= Bit(EventType::CollisionStay);
-        if (own && i < 64)
-            who |= std::uint64_t{1} << i;
-        mask |= own;
-    }
-    return mask;
-}
-
 // MaskOf when the object must be looked at: its list may have changed.
 [[gnu::noinline]] std::uint8_t RescanMask(ListenerCache& cache, const GameObject* o,
                                           std::uint64_t added) {
@@ -115,6 +91,30 @@ bool Receives(const GameObject& o) {
 
 }  // namespace
 
+// The object's event hooks by type, and (in `who`) which of its first 64 components
+// have any.
+std::uint8_t ScanListeners(const GameObject& o, std::uint64_t& who) {
+    std::uint8_t mask = 0;
+    who = 0;
+    const auto& components = o.GetComponents();
+    for (std::size_t i = 1; i < components.size(); ++i) {
+        const Component& c = *components[i];
+        std::uint8_t own = 0;
+        if (PhysicsAccess::ListensToTriggerExit(c))
+            own |= Bit(EventType::TriggerExit);
+        if (PhysicsAccess::ListensToTriggerEnter(c))
+            own |= Bit(EventType::TriggerEnter);
+        if (PhysicsAccess::ListensToCollisionEnter(c))
+            own |= Bit(EventType::CollisionEnter);
+        if (PhysicsAccess::ListensToCollisionStay(c))
+            own |= Bit(EventType::CollisionStay);
+        if (own && i < 64)
+            who |= std::uint64_t{1} << i;
+        mask |= own;
+    }
+    return mask;
+}
+
 ColliderState* WorldImpl::ColliderOf(const btCollisionObject* o, int childIndex) {
     const auto* r = static_cast<const ObjectRecord*>(o->getUserPointer());
     if (!r)
@@ -133,59 +133,6 @@ ColliderState* WorldImpl::ColliderOf(const btCollisionObject* o, int childIndex)
     return b.solids[static_cast<std::size_t>(childIndex)];
 }
 
-// --- pairs ---
-
-ContactPair* WorldImpl::FindPair(const ColliderState& a, const ColliderState& b) {
-    // The side with fewer pairs is searched: a body's collider rather than the ground.
-    const bool fromA = a.pairs.size() <= b.pairs.size();
-    const ColliderState& from = fromA ? a : b;
-    const std::uint32_t other = fromA ? b.index : a.index;
-    for (const PairLink& link : from.pairs) {
-        if (link.other == other)
-            return &pairs[link.pair];
-    }
-    return nullptr;
-}
-
-ContactPair& WorldImpl::NewPair(ColliderState& a, ColliderState& b, bool trigger) {
-    std::uint32_t slot;
-    if (!freePairs.empty()) {
-        slot = freePairs.back();
-        freePairs.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(pairs.size());
-        pairs.emplace_back();
-    }
-    ContactPair& p = pairs[slot];
-    p.sides[0] = &a;
-    p.sides[1] = &b;
-    p.at[0] = static_cast<std::uint32_t>(a.pairs.size());
-    p.at[1] = static_cast<std::uint32_t>(b.pairs.size());
-    p.seen = -1;
-    p.trigger = trigger;
-    p.frozen = false;
-    a.pairs.push_back({.other = b.index, .pair = slot});
-    b.pairs.push_back({.other = a.index, .pair = slot});
-    return p;
-}
-
-void WorldImpl::FreePair(ContactPair& p) {
-    const auto slot = static_cast<std::uint32_t>(&p - pairs.data());
-    for (int side = 0; side < 2; ++side) {
-        std::vector<PairLink>& list = p.sides[side]->pairs;
-        const std::uint32_t at = p.at[side];
-        if (at + 1 != list.size()) {
-            list[at] = list.back();
-            ContactPair& movedPair = pairs[list[at].pair];
-            movedPair.at[movedPair.sides[0] == p.sides[side] ? 0 : 1] = at;
-        }
-        list.pop_back();
-    }
-    p.sides[0] = p.sides[1] = nullptr;
-    ++p.generation;
-    freePairs.push_back(slot);
-}
-
 // --- collecting ---
 
 void WorldImpl::CollectEvents() {
@@ -193,18 +140,16 @@ void WorldImpl::CollectEvents() {
     triggerEnters.clear();
     contacts.clear();
     contactPoints.clear();
-    std::vector<PairRef>& seenNow = seen[steps & 1];
+    std::vector<PairRef>& seenNow = pairs.SeenIn(steps);
     seenNow.clear();
     // Frozen pairs of whatever woke are looked at again, as if they touched in the last step.
-    for (BodyState* b : woken) {
+    for (BodyState* b : awake.GetWoken()) {
         for (const auto* list : {&b->solids, &b->triggers}) {
             for (const ColliderState* c : *list) {
                 for (const PairLink& link : c->pairs) {
-                    ContactPair& p = pairs[link.pair];
-                    if (p.frozen) {
-                        p.frozen = false;
-                        revived.push_back({link.pair, p.generation});
-                    }
+                    ContactPair& p = pairs.At(link.pair);
+                    if (p.frozen)
+                        pairs.Revive(p);
                 }
             }
         }
@@ -230,16 +175,12 @@ void WorldImpl::CollectEvents() {
         }
         // The pair this manifold was last step, if it still is: no search of the partners.
         PairRef& last = dispatcher.LastPairOf(*m);
-        ContactPair* pair = nullptr;
-        if (last.pair < pairs.size()) {
-            ContactPair& cached = pairs[last.pair];
-            if (cached.generation == last.generation &&
-                ((cached.sides[0] == a && cached.sides[1] == b) ||
-                 (cached.sides[0] == b && cached.sides[1] == a)))
-                pair = &cached;
-        }
+        ContactPair* pair = pairs.Get(last);
+        if (pair && !((pair->sides[0] == a && pair->sides[1] == b) ||
+                      (pair->sides[0] == b && pair->sides[1] == a)))
+            pair = nullptr;
         if (!pair)
-            pair = FindPair(*a, *b);
+            pair = pairs.Find(*a, *b);
         bool entered = true;
         if (pair) {
             if (pair->seen == steps)
@@ -248,10 +189,10 @@ void WorldImpl::CollectEvents() {
             pair->trigger = trigger;
             pair->frozen = false;
         } else {
-            pair = &NewPair(*a, *b, trigger);
+            pair = &pairs.Add(*a, *b, trigger);
         }
         pair->seen = steps;
-        last = {static_cast<std::uint32_t>(pair - pairs.data()), pair->generation};
+        last = pairs.RefOf(*pair);
         seenNow.push_back(last);
         if (entered) {
             // Whatever a pair newly touches wakes, a trigger's volume as much as a body.
@@ -293,9 +234,10 @@ void WorldImpl::CollectEvents() {
     // Pairs that touched in the last step (or woke) and do not now have ended, unless both
     // sides sleep: then they are frozen as they are. Triggers report the end.
     auto check = [this](const PairRef& ref) {
-        ContactPair& p = pairs[ref.pair];
-        if (p.generation != ref.generation || p.seen == steps || p.frozen)
+        ContactPair* found = pairs.Get(ref);
+        if (!found || found->seen == steps || found->frozen)
             return;
+        ContactPair& p = *found;
         ColliderState* a = p.sides[0];
         ColliderState* b = p.sides[1];
         if (SleepsNow(*a) && SleepsNow(*b)) {
@@ -303,7 +245,7 @@ void WorldImpl::CollectEvents() {
             return;
         }
         const bool trigger = p.trigger;
-        FreePair(p);
+        pairs.Free(p);
         if (!trigger)
             return;
         // Told first to the side with few partners, as when the pair was kept there.
@@ -318,11 +260,11 @@ void WorldImpl::CollectEvents() {
                              .genB = second->generation});
         }
     };
-    for (const PairRef& ref : seen[(steps - 1) & 1])
+    for (const PairRef& ref : pairs.SeenIn(steps - 1))
         check(ref);
-    for (const PairRef& ref : revived)
+    for (const PairRef& ref : pairs.GetRevived())
         check(ref);
-    revived.clear();
+    pairs.ClearRevived();
     // A crowd of triggers may be found by their own query, whose pairs lie elsewhere in
     // Bullet's lists than the broadphase's would: events come in an order of their own.
     SortByColliders(exits);
@@ -437,19 +379,12 @@ void WorldImpl::DeliverEvents() {
                 if (!Receives(*target) || !live(self, selfGen) || !live(other, otherGen))
                     return;
                 Collider& otherCollider = *other->component;
-                // A hook that turns out to be a default: the object is looked at again.
-                auto ran = [&] {
-                    if (!listens(c, e.type))
-                        self->listeners[t].object = nullptr;
-                };
                 switch (e.type) {
                     case EventType::TriggerExit:
                         c.OnTriggerExit(otherCollider);
-                        ran();
                         continue;
                     case EventType::TriggerEnter:
                         c.OnTriggerEnter(otherCollider);
-                        ran();
                         continue;
                     default:
                         break;
@@ -478,7 +413,6 @@ void WorldImpl::DeliverEvents() {
                 } else {
                     c.OnCollisionStay(collision);
                 }
-                ran();
             }
         }
     };

@@ -124,7 +124,7 @@ void WorldImpl::FreeCollider(ColliderState& s) {
     s.watch.Unwatch();
     // Its pairs end without events.
     while (!s.pairs.empty())
-        FreePair(pairs[s.pairs.back().pair]);
+        pairs.Free(pairs.At(s.pairs.back().pair));
     ++s.generation;
     freeColliders.push_back(s.index);
 }
@@ -200,12 +200,7 @@ void WorldImpl::RemoveObject(ColliderState& s) {
     if (!s.object)
         return;
     CopyPendingContacts();  // removal frees the object's manifolds
-    if (s.staticLeaf) {
-        staticTree.remove(s.staticLeaf);
-        s.staticLeaf = nullptr;
-    }
-    if (lastStaticAnswer == &s)
-        lastStaticAnswer = nullptr;
+    statics.Unplace(s);
     if (triggerQuery.Holds(s)) {
         triggerQuery.Remove(s);
     } else {
@@ -231,24 +226,12 @@ void WorldImpl::MoveTrigger(ColliderState& s) {
     }
 }
 
-void WorldImpl::PlaceStaticLeaf(ColliderState& s) {
-    btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
-    btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
-    if (s.staticLeaf) {
-        staticTree.update(s.staticLeaf, box);
-    } else {
-        s.staticLeaf = staticTree.insert(box, proxy);
-    }
-}
-
 void WorldImpl::NoteLayer(ColliderState& s) {
     const int layer = s.component->GetGameObject().GetLayer();
     if (layer == s.countedLayer && s.trigger == s.countedTrigger)
         return;
     UncountLayer(s);
-    auto& counts = s.trigger ? bodyTriggerCounts : bodySolidCounts;
-    if (counts[static_cast<std::size_t>(layer)]++ == 0)
-        (s.trigger ? bodyTriggerLayers : bodySolidLayers) |= std::uint32_t{1} << layer;
+    bodyLayers.Count(layer, s.trigger);
     s.countedLayer = layer;
     s.countedTrigger = s.trigger;
 }
@@ -256,10 +239,7 @@ void WorldImpl::NoteLayer(ColliderState& s) {
 void WorldImpl::UncountLayer(ColliderState& s) {
     if (s.countedLayer < 0)
         return;
-    auto& counts = s.countedTrigger ? bodyTriggerCounts : bodySolidCounts;
-    if (--counts[static_cast<std::size_t>(s.countedLayer)] == 0)
-        (s.countedTrigger ? bodyTriggerLayers : bodySolidLayers) &=
-            ~(std::uint32_t{1} << s.countedLayer);
+    bodyLayers.Uncount(s.countedLayer, s.countedTrigger);
     s.countedLayer = -1;
 }
 
@@ -396,8 +376,7 @@ void WorldImpl::Attach(ColliderState& s, BodyState* body) {
     BuildShape(s);
     if (!body) {
         AddObject(s);
-        s.order = nextStaticOrder++;
-        statics.push_back(&s);
+        statics.Join(s);
         s.watch.collider = &s;
         s.watch.Watch(s.component->GetTransform());
         return;
@@ -429,7 +408,7 @@ void WorldImpl::Detach(ColliderState& s) {
     s.dirty = false;
     if (!s.body) {
         RemoveObject(s);
-        std::erase(statics, &s);
+        statics.Leave(s);
         return;
     }
     BodyState& b = *s.body;

@@ -64,6 +64,30 @@ void ListingDispatcher::releaseManifold(btPersistentManifold* m) {
     btCollisionDispatcher::releaseManifold(m);
 }
 
+std::string ListingDispatcher::Validate() const {
+    const int count = getNumManifolds();
+    if (places_.size() != static_cast<std::size_t>(count))
+        return "the dispatcher lists " + std::to_string(places_.size()) + " manifolds, Bullet " +
+               std::to_string(count);
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = getManifoldByIndexInternal(i);
+        if (m->m_index1a != i)
+            return "Bullet's manifold " + std::to_string(i) +
+                   " no longer records its place in Bullet's list (m_index1a)";
+        const Places& p = places_[static_cast<std::size_t>(i)];
+        const btCollisionObject* objects[2] = {m->getBody0(), m->getBody1()};
+        for (int side = 0; side < 2; ++side) {
+            const ObjectRecord* r = p.records[side];
+            if (r != RecordOf(objects[side]))
+                return "manifold " + std::to_string(i) + " is listed under another object";
+            if (r && (p.at[side] >= r->manifolds.size() || r->manifolds[p.at[side]] != m))
+                return "manifold " + std::to_string(i) +
+                       " is not where the dispatcher says in its object's list";
+        }
+    }
+    return "";
+}
+
 // --- what changed ---
 
 void StateWatch::OnWatchedChange() {
@@ -93,23 +117,10 @@ void StateWatch::MarkWatchedDirty() {
     }
 }
 
-void WorldImpl::MarkDirty(ColliderState& s) {
-    if (s.dirty)
-        return;
-    s.dirty = true;
-    dirtyStatics.push_back(&s);
-}
-
 void WorldImpl::MoveDirtyBit(std::size_t from, std::size_t to) {
-    auto bit = [this](std::size_t slot) -> bool {
-        const std::size_t word = slot >> 6;
-        return word < dirtyBodies.size() && ((dirtyBodies[word] >> (slot & 63)) & 1u);
-    };
-    const bool set = bit(from);
-    if (from >> 6 < dirtyBodies.size())
-        dirtyBodies[from >> 6] &= ~(std::uint64_t{1} << (from & 63));
-    if (to >> 6 < dirtyBodies.size())
-        dirtyBodies[to >> 6] &= ~(std::uint64_t{1} << (to & 63));
+    const bool set = dirty.IsMarked(from);
+    dirty.Unmark(from);
+    dirty.Unmark(to);
     if (set && bodies.size() > to && bodies[to]) {
         MarkDirty(*bodies[to]);
     }
@@ -130,10 +141,7 @@ void WorldImpl::Wake(BodyState& b) {
     }
     body.setDeactivationTime(0);
     b.wokenStep = steps;
-    if (!b.dynamic && !b.kinematicListed) {
-        b.kinematicListed = true;
-        awakeKinematic.push_back(&b);
-    }
+    awake.ListKinematic(b);
 }
 
 void WorldImpl::WakePartners(const ColliderState& s) {
@@ -191,45 +199,46 @@ void SleepingWorld::synchronizeMotionStates() {
     }
 }
 
-void WorldImpl::NoteAwake(BodyState& b) {
-    if (b.awakeStep == steps)
-        return;
-    if (b.awakeStep != steps - 1)
-        woken.push_back(&b);
-    b.awakeStep = steps;
-    awake[steps & 1].push_back(&b);
-}
-
 bool WorldImpl::SleepsNow(const ColliderState& s) const {
     const btCollisionObject* o = s.object ? s.object.get() : s.body->body.get();
     return !o->isActive();
+}
+
+template <class Stays>
+void AwakeSet::SweepKinematic(Stays&& stays) {
+    for (std::size_t i = 0; i < kinematic_.size();) {
+        BodyState& b = *kinematic_[i];
+        if (stays(b)) {
+            ++i;
+            continue;
+        }
+        b.kinematicListed = false;
+        kinematic_[i] = kinematic_.back();
+        kinematic_.pop_back();
+    }
 }
 
 void WorldImpl::TrackAwake() {
     // Kinematic bodies stay awake while code moves them and sleep when left alone as long as
     // a dynamic body must rest (Bullet leaves them to us). Awake, they wake what they touch.
     const long restSteps = stepTime > 0 ? static_cast<long>(gDeactivationTime / stepTime) : 100;
-    for (std::size_t i = 0; i < awakeKinematic.size();) {
-        BodyState& b = *awakeKinematic[i];
+    awake.SweepKinematic([&](BodyState& b) {
         if (b.inWorld && !b.dynamic && b.body->isActive() && settings.sleepThreshold > 0 &&
             steps - b.wokenStep > restSteps) {
             b.body->forceActivationState(ISLAND_SLEEPING);
         }
         if (b.inWorld && !b.dynamic && b.body->isActive()) {
             NoteAwake(b);
-            ++i;
-            continue;
+            return true;
         }
-        b.kinematicListed = false;
-        awakeKinematic[i] = awakeKinematic.back();
-        awakeKinematic.pop_back();
-    }
+        return false;
+    });
     // Fell asleep in this step: their triggers sleep with them.
-    for (BodyState* b : awake[(steps - 1) & 1]) {
+    for (BodyState* b : awake.After(steps - 1)) {
         if (b->awakeStep != steps)
             SetTriggersAwake(*b, false);
     }
-    for (BodyState* b : woken)
+    for (BodyState* b : awake.GetWoken())
         SetTriggersAwake(*b, true);
 }
 
@@ -239,7 +248,7 @@ void WorldImpl::TrackAwake() {
 // then the list stays empty and `scanAllManifolds` says so.
 void WorldImpl::FindLiveManifolds() {
     liveManifolds.clear();
-    scanAllManifolds = awake[steps & 1].size() * 4 >= bodies.size();
+    scanAllManifolds = awake.After(steps).size() * 4 >= bodies.size();
     if (scanAllManifolds)
         return;
     awakeObjects.clear();
@@ -250,7 +259,7 @@ void WorldImpl::FindLiveManifolds() {
         r->listed = steps;
         awakeObjects.push_back(o);
     };
-    for (BodyState* b : awake[steps & 1]) {
+    for (BodyState* b : awake.After(steps)) {
         take(b->body.get());
         for (ColliderState* t : b->triggers)
             take(t->object.get());

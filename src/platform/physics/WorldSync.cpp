@@ -14,8 +14,7 @@ namespace Platform {
 // --- before a step ---
 
 void WorldImpl::SyncIn() {
-    awake[steps & 1].clear();
-    woken.clear();
+    awake.Begin(steps);
     moved.clear();
     retired.erase(std::remove_if(retired.begin(), retired.end(),
                                  [this](const auto& r) { return r.second < steps - 1; }),
@@ -25,31 +24,22 @@ void WorldImpl::SyncIn() {
         MoveTrigger(*s);
     if (!joints.empty())
         LinkJoints();
-    if (anyDirtyBody) {
-        anyDirtyBody = false;
-        // In slot order: re-entries into Bullet's world happen in the same order on every run.
-        for (std::size_t word = 0; word < dirtyBodies.size(); ++word) {
-            while (dirtyBodies[word] != 0) {
-                const int bit = std::countr_zero(dirtyBodies[word]);
-                dirtyBodies[word] &= dirtyBodies[word] - 1;
-                const std::size_t slot = word * 64 + static_cast<std::size_t>(bit);
-                if (slot < bodies.size())
-                    SyncBody(*bodies[slot]);
-            }
-        }
-    }
+    // In slot order: re-entries into Bullet's world happen in the same order on every run.
+    dirty.TakeBodies([this](std::size_t slot) {
+        if (slot < bodies.size())
+            SyncBody(*bodies[slot]);
+    });
     // Bodies the last step moved carry their triggers along.
-    for (BodyState* b : awake[(steps - 1) & 1]) {
+    for (BodyState* b : awake.After(steps - 1)) {
         if (b->placedStep == steps || b->removing)
             continue;
         b->placedStep = steps;
         for (ColliderState* s : b->triggers)
             s->object->setWorldTransform(b->body->getWorldTransform() * s->local);
     }
-    if (!dirtyStatics.empty()) {
+    if (dirty.HasStatics()) {
         // In the order they joined the world, as a pass over all of them would go.
-        std::vector<ColliderState*> list;
-        list.swap(dirtyStatics);
+        std::vector<ColliderState*> list = dirty.TakeStatics();
         std::sort(list.begin(), list.end(), [](const ColliderState* a, const ColliderState* b) {
             return a->order < b->order;
         });
@@ -219,7 +209,7 @@ void WorldImpl::WriteBack() {
     };
     for (BodyState* b : moved)
         write(*b);
-    for (BodyState* b : awake[steps & 1]) {
+    for (BodyState* b : awake.After(steps)) {
         if (b->dynamic)
             write(*b);
     }
@@ -239,9 +229,7 @@ void WorldImpl::WriteBack() {
             if (!b->wrote)
                 continue;
             b->stamp = ChainStamp(b->transform);
-            const std::size_t word = b->slot >> 6;
-            if (word < dirtyBodies.size())
-                dirtyBodies[word] &= ~(std::uint64_t{1} << (b->slot & 63));
+            dirty.Unmark(b->slot);
         }
     }
     writingBack = false;

@@ -199,5 +199,30 @@ TEST_F(BodiesTest, AChildOfABodyMovedByCodeMovesWithinIt) {
     EXPECT_EQ(hit.collider, &armBox);
 }
 
+// The world lists each object's manifolds beside Bullet's own list of them, and keeps
+// both in step by following how Bullet fills and empties its list (each manifold records
+// its place; a released one's place is taken by the last). Manifolds released from the
+// middle of Bullet's list, as bodies go and contacts end, must leave the two in step: a
+// Bullet that kept its list otherwise fails here (and in every scene that ends a contact).
+TEST_F(BodiesTest, TheManifoldListsStayInStepWithBulletsAsManifoldsGo) {
+    Ground();
+    std::vector<Rigidbody*> crates;
+    for (int i = 0; i < 8; ++i)
+        crates.push_back(
+            &Crate("Crate" + std::to_string(i), {1.05f * static_cast<float>(i), 0.5f, 0}));
+    Steps(10);
+    ASSERT_EQ(world->Validate(), "");
+    // Every other one goes, from the middle of the list of manifolds.
+    for (int i = 1; i < 8; i += 2)
+        Destroy(crates[static_cast<std::size_t>(i)]->GetGameObject());
+    Steps(2);
+    EXPECT_EQ(world->Validate(), "");
+    // The rest jump off the ground and part from it: their contacts end.
+    for (int i = 0; i < 8; i += 2)
+        crates[static_cast<std::size_t>(i)]->SetVelocity({0, 8, 0});
+    Steps(15);
+    EXPECT_EQ(world->Validate(), "");
+}
+
 }  // namespace
 }  // namespace PhysicsTest

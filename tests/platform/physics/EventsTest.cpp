@@ -275,7 +275,7 @@ TEST_F(EventsTest, TheSameSceneGivesTheSameEventsInTheSameOrder) {
         std::vector<std::string> shared;
         {
             Runtime rt;
-            InstallPhysics(rt);
+            ValidateEachStep(InstallPhysics(rt));
             GameObject& ground = rt.CreateObject("Ground");
             ground.GetTransform().SetPosition({0, -0.5f, 0});
             ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});

@@ -66,6 +66,15 @@ private:
     }
 };
 
+// Every step of every scene in these tests checks the world's caches against what they
+// cache; a disagreement fails the test at the step it appeared.
+inline PhysicsWorld& ValidateEachStep(PhysicsWorld& world) {
+    world.SetValidateEachStep([&world](const std::string& problem) {
+        ADD_FAILURE() << "after step " << world.GetStepCount() << ": " << problem;
+    });
+    return world;
+}
+
 class PhysicsFixture : public ::testing::Test {
 protected:
     PhysicsFixture() {
@@ -74,6 +83,7 @@ protected:
         ProjectSettings::Current().Load(Json::parse(kProject), "project.json", errors);
         EXPECT_TRUE(errors.empty());
         world = &InstallPhysics(runtime);
+        ValidateEachStep(*world);
     }
 
     GameObject& Make(const std::string& name, Vector3 position,

@@ -165,7 +165,7 @@ TEST(PhysicsSettingsTest, WithNoSleepThresholdBodiesNeverSleep) {
     ProjectSettings::Current().Load(project, "project.json", errors);
     ASSERT_TRUE(errors.empty());
     Runtime runtime;
-    InstallPhysics(runtime);
+    ValidateEachStep(InstallPhysics(runtime));
     GameObject& ground = runtime.CreateObject("Ground");
     ground.GetTransform().SetPosition({0, -0.5f, 0});
     ground.AddComponent<BoxCollider>().SetSize({20, 1, 20});

@@ -344,7 +344,7 @@ TEST_F(QueriesTest, TriggersCountAsTheSettingOrTheQuerySays) {
     // A world built with queriesHitTriggers off ignores them unless asked.
     PhysicsSettings::Current().queriesHitTriggers = false;
     Runtime other;
-    InstallPhysics(other);
+    ValidateEachStep(InstallPhysics(other));
     GameObject& z2 = other.CreateObject("Zone");
     z2.GetTransform().SetPosition({0, 0, 3});
     z2.AddComponent<BoxCollider>().SetIsTrigger(true);

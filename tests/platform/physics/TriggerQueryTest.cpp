@@ -31,7 +31,7 @@ struct CrowdWorld {
         LoadErrors errors;
         ProjectSettings::Current().Load(Json::parse(kCrowdProject), "project.json", errors);
         EXPECT_TRUE(errors.empty());
-        world = &InstallPhysics(runtime);
+        world = &ValidateEachStep(InstallPhysics(runtime));
         world->SetAllTriggersInBroadphase(allInBroadphase);
     }
     GameObject& Make(const std::string& name, Vector3 position, const std::string& layer,
