@@ -2,7 +2,8 @@
 // Physics: queries against the current runtime's physics world, for game code.
 // They see the world as of its last step, plus colliders added since. Without
 // an installed world every query misses. Whether triggers are reported follows
-// PhysicsSettings::queriesHitTriggers unless a query says otherwise.
+// PhysicsSettings::queriesHitTriggers unless a query says otherwise. The functions
+// live in Physics.cpp (layer settings) and PhysicsQueries.cpp (the queries).
 
 #include <vector>
 

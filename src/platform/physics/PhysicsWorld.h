@@ -28,6 +28,10 @@
 // events need a body (kinematic will do) on one side. A crowd of triggers whose layer
 // meets few others (mobs' detection spheres) is found by a query of its own rather
 // than in Bullet's broadphase (TriggerQuery.h), with the same events.
+//
+// PhysicsWorld's methods live in PhysicsWorld.cpp (steps, validation),
+// WorldMembership.cpp (what joins and leaves) and WorldJoints.cpp (joints); the world
+// behind it is WorldImpl (PhysicsWorldImpl.h).
 
 #include <functional>
 #include <memory>

@@ -333,6 +333,10 @@ struct PhysicsEvent {
     std::uint32_t contactCount = 0;
 };
 
+// The world behind PhysicsWorld: Bullet's objects, the components' states, and the
+// caches a step keeps (each a class of its own with a Validate: PairTable, StaticIndex,
+// AwakeSet, DirtySet, LayerCounts, TriggerQuery). Its methods span the files named at
+// each group below, and WorldValidate.cpp checks them all.
 struct WorldImpl {
     WorldImpl(PhysicsWorld& owner, const PhysicsSettings& s);
     ~WorldImpl();
