@@ -1,9 +1,9 @@
-// Bullet's bodies in chunks of neighbouring memory (see BodyPool in
-// PhysicsWorldImpl.h): a freed slot is reused before a new one is taken.
+// Bullet's bodies in chunks of neighbouring memory (see BodyPool.h): a freed slot is
+// reused before a new one is taken.
 
 #include <new>
 
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/BodyPool.h"
 
 namespace Platform {
 

@@ -24,9 +24,12 @@
 #include "platform/scene/Transform.h"
 #include "platform/scene/TransformWatch.h"
 #include "platform/physics/AwakeSet.h"
+#include "platform/physics/BodyPool.h"
 #include "platform/physics/DirtySet.h"
 #include "platform/physics/LayerCounts.h"
+#include "platform/physics/ListingDispatcher.h"
 #include "platform/physics/PairTable.h"
+#include "platform/physics/ShapeCache.h"
 #include "platform/physics/StaticIndex.h"
 #include "platform/physics/TriggerQuery.h"
 
@@ -75,35 +78,6 @@ struct ObjectRecord {
     // that a step looks only at the manifolds of what is awake.
     std::vector<btPersistentManifold*> manifolds;
     long listed = -1;  // the last step it was taken among the awake objects
-};
-
-// The dispatcher that also lists each object's manifolds in its ObjectRecord, in step
-// with Bullet's own list (both swap out what they drop).
-class ListingDispatcher final : public btCollisionDispatcher {
-public:
-    using btCollisionDispatcher::btCollisionDispatcher;
-    btPersistentManifold* getNewManifold(const btCollisionObject* b0,
-                                         const btCollisionObject* b1) override;
-    void releaseManifold(btPersistentManifold* manifold) override;
-    // The touching pair the manifold was last found to be (checked before use: the
-    // slot may have been freed since, or a compound's manifold met another child).
-    [[nodiscard]] PairRef& LastPairOf(const btPersistentManifold& manifold) {
-        return places_[static_cast<std::size_t>(manifold.m_index1a)].pair;
-    }
-    // "" while the lists agree with Bullet's, else the first problem found. They follow
-    // how Bullet keeps its manifolds: each records its place in Bullet's list
-    // (m_index1a), and a released one's place is taken by the last. A Bullet that kept
-    // them otherwise fails this check in every physics test that ends a contact.
-    [[nodiscard]] std::string Validate() const;
-
-private:
-    struct Places {
-        ObjectRecord* records[2] = {nullptr, nullptr};  // of body 0 and body 1, or null
-        std::uint32_t at[2] = {0, 0};                   // the manifold's place in their lists
-        PairRef pair{~0u, 0};                           // no pair yet
-    };
-    void Unlist(btPersistentManifold* manifold, int side);
-    std::vector<Places> places_;  // by the manifold's place in Bullet's list (m_index1a)
 };
 
 // Which event hooks the components of one object override, as last seen; valid
@@ -171,58 +145,6 @@ struct ColliderState {
     // triggers (-1: in the broadphase) and the broadphase id it stands in for.
     std::int32_t apartAt = -1;
     int apartId = 0;
-};
-
-// Bullet's bodies in chunks of neighbouring memory. Bullet passes over every body each
-// step, sleeping ones too; with the bodies side by side (as in a world built in one go)
-// those passes read memory in order instead of hopping between the scene's objects.
-class BodyPool {
-public:
-    BodyPool() = default;
-    BodyPool(const BodyPool&) = delete;
-    BodyPool& operator=(const BodyPool&) = delete;
-    ~BodyPool();
-
-    // Frees a body made by Make.
-    struct Release {
-        BodyPool* pool = nullptr;
-        void operator()(btRigidBody* b) const { pool->Free(b); }
-    };
-    using Handle = std::unique_ptr<btRigidBody, Release>;
-    [[nodiscard]] Handle Make(const btRigidBody::btRigidBodyConstructionInfo& info);
-
-private:
-    void Free(btRigidBody* b);
-    struct alignas(btRigidBody) Slot {
-        unsigned char bytes[sizeof(btRigidBody)];
-    };
-    static constexpr std::size_t kChunk = 256;
-    std::vector<std::unique_ptr<Slot[]>> chunks_;
-    std::size_t usedInLast_ = kChunk;
-    std::vector<Slot*> free_;
-};
-
-// Collision shapes shared by every collider of the same kind and size. Bullet never
-// changes a shape it is given, so one serves them all: 10,000 boxes of one size read
-// one shape in each step's box updates and contact tests instead of 10,000 scattered
-// ones. A shape is freed with its last user, and leaves the cache then.
-class ShapeCache {
-public:
-    ShapeCache() = default;
-    ShapeCache(const ShapeCache&) = delete;
-    ShapeCache& operator=(const ShapeCache&) = delete;
-
-    // The cached shape equal to `made` (which is dropped), or `made` from now on.
-    [[nodiscard]] std::shared_ptr<btCollisionShape> Share(std::unique_ptr<btCollisionShape> made);
-
-private:
-    struct Key {
-        int type = 0;
-        std::uint32_t bits[4] = {};  // the shape's sizes and margin, bit for bit
-        auto operator<=>(const Key&) const = default;
-    };
-    static Key KeyOf(const btCollisionShape& shape);
-    std::map<Key, std::weak_ptr<btCollisionShape>> shapes_;
 };
 
 // What each step reads of every awake body comes first, in neighbouring memory

@@ -1,9 +1,8 @@
-// Collision shapes shared by colliders of the same kind and size (see ShapeCache in
-// PhysicsWorldImpl.h).
+// Collision shapes shared by colliders of the same kind and size (see ShapeCache.h).
 
 #include <cstring>
 
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/ShapeCache.h"
 
 namespace Platform {
 
