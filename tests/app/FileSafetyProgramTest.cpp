@@ -146,6 +146,43 @@ TEST_F(FileSafetyProgramTest, ALevelWithATenMegabyteNameStaysSmall) {
     EXPECT_LT(PeakChildMegabytes(), 600);
 }
 
+// A few bytes that would make millions of objects, or a document far larger than its
+// text, are refused by count; the run plays on in ordinary memory.
+TEST_F(FileSafetyProgramTest, FilesThatWouldMakeTooManyObjectsOrValuesAreCutShort) {
+    const fs::path assets = CopyAssets();
+    // Templates that instance each other ten times over: 10^8 objects from 1 kB.
+    std::ofstream(assets / "templates/T0.json") << R"({"name": "T0"})";
+    for (int i = 1; i <= 8; ++i) {
+        Json t = {{"name", "T" + std::to_string(i)}, {"children", Json::array()}};
+        for (int k = 0; k < 10; ++k) {
+            t["children"].push_back({{"template", "templates/T" + std::to_string(i - 1) + ".json"},
+                                     {"name", "c" + std::to_string(k)}});
+        }
+        std::ofstream(assets / ("templates/T" + std::to_string(i) + ".json")) << t.dump();
+    }
+    // Empty objects, three bytes each.
+    std::string many = R"({"name": "Many", "children": [{})";
+    for (int i = 0; i < 60000; ++i)
+        many += ",{}";
+    std::ofstream(assets / "templates/Many.json") << many << "]}";
+    // Numbers, two bytes each.
+    std::string values = "[0";
+    for (int i = 0; i < 1100000; ++i)
+        values += ",0";
+    std::ofstream(assets / "templates/Values.json") << values << "]";
+
+    const ProgramResult r = Run("--validate --assets " + assets.string());
+    ExpectSays(r, 1,
+               "templates/T7.json: /children/1 \"c1\"/template: the file makes more than 50000 "
+               "objects, the most one file may make");
+    ExpectSays(r, 1, "templates/Many.json: /children: the file makes more than 50000 objects");
+    ExpectSays(r, 1,
+               "templates/Values.json: /999999: the file holds more than 1000000 values, the "
+               "most a data file may hold");
+    EXPECT_EQ(Run("--headless --max-seconds 1 --assets " + assets.string()).exitCode, 0);
+    EXPECT_LT(PeakChildMegabytes(), 600);
+}
+
 TEST_F(FileSafetyProgramTest, APictureTooLargeToDecodeIsNamedByValidation) {
     const fs::path assets = CopyAssets();
     // A PNG header that asks for 30000x30000 pixels: refused from the header,

@@ -62,42 +62,59 @@ std::string ReadContext::CurrentNamedPath() const {
 
 namespace {
 
-// The JSON Pointer of where a parse stands, kept from the parser's events: the
-// path to a duplicate key, or to the value a NUL byte cut short.
+// A reader of the parser's events (nlohmann's SAX interface) that keeps the JSON
+// Pointer of where the parse stands and stops at the first key given twice in one
+// object. It builds no document: a pass costs time in proportion to the text.
 class ParsePosition {
 public:
-    void OnEvent(Json::parse_event_t event, const Json& parsed) {
-        using Event = Json::parse_event_t;
-        switch (event) {
-            case Event::object_start:
-            case Event::array_start:
-                StartElement();
-                frames_.emplace_back().isObject = event == Event::object_start;
-                break;
-            case Event::object_end:
-            case Event::array_end:
-                frames_.pop_back();
-                break;
-            case Event::key: {
-                Frame& f = frames_.back();
-                f.key = parsed.get<std::string>();
-                if (!f.keys.insert(f.key).second && duplicate_.empty())
-                    duplicate_ = Path();
-                break;
-            }
-            case Event::value:
-                StartElement();
-                break;
-        }
+    using Number = Json::number_integer_t;
+    using Unsigned = Json::number_unsigned_t;
+    using Float = Json::number_float_t;
+
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(Number) { return Value(); }
+    bool number_unsigned(Unsigned) { return Value(); }
+    bool number_float(Float, const std::string&) { return Value(); }
+    bool string(std::string&) { return Value(); }
+    bool binary(Json::binary_t&) { return Value(); }
+    bool start_object(std::size_t) {
+        const bool more = Value();
+        frames_.emplace_back().isObject = true;
+        return more;
     }
+    bool key(std::string& key) {
+        Frame& f = frames_.back();
+        f.key = key;
+        f.hasKey = true;
+        if (!f.keys.insert(key).second) {
+            duplicate_ = Path();
+            return false;  // the first is enough
+        }
+        return true;
+    }
+    bool end_object() {
+        frames_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        const bool more = Value();
+        frames_.emplace_back();
+        return more;
+    }
+    bool end_array() {
+        frames_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
+
     // The first key written twice in one object, as a JSON Pointer; "" when none.
     [[nodiscard]] const std::string& GetDuplicate() const { return duplicate_; }
+    [[nodiscard]] bool HasTooManyValues() const { return values_ > kMaxJsonValues; }
     [[nodiscard]] std::string Path() const {
         std::string p;
         for (const Frame& f : frames_) {
-            if (f.isObject && f.key.empty())
-                break;
-            if (!f.isObject && f.next == 0)
+            if ((f.isObject && !f.hasKey) || (!f.isObject && f.next == 0))
                 break;
             p += '/';
             if (f.isObject)
@@ -111,17 +128,22 @@ public:
 private:
     struct Frame {
         bool isObject = false;
+        bool hasKey = false;
         std::string key;                       // objects: the key being read
         std::unordered_set<std::string> keys;  // objects: every key so far
         std::size_t next = 0;                  // arrays: the elements begun so far
     };
-    void StartElement() {
+    // A value begins: in an array it is the next element. Past kMaxJsonValues the
+    // pass stops: the document would take far more memory than its text.
+    bool Value() {
         if (!frames_.empty() && !frames_.back().isObject)
             ++frames_.back().next;
+        return ++values_ <= kMaxJsonValues;
     }
 
     std::vector<Frame> frames_;
     std::string duplicate_;
+    std::size_t values_ = 0;
 };
 
 // "line L, column C" of a byte offset in `text`.
@@ -164,23 +186,28 @@ std::optional<Json> ParseJsonDocument(std::string_view text, std::string& proble
             --depth;
         }
     }
-    ParsePosition position;
-    const auto follow = [&position](int, Json::parse_event_t event, Json& parsed) {
-        position.OnEvent(event, parsed);
-        return true;
-    };
     // The parser takes a NUL byte for the end of the text and would drop the rest
     // without a word; a data file is text, and one with a NUL is refused.
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-        const Json partial = Json::parse(text.substr(0, nul), follow, false);
-        (void)partial;  // read only for the position where the text stops
+        ParsePosition position;
+        (void)Json::sax_parse(text.substr(0, nul), &position, Json::input_format_t::json, false);
         problem = "a NUL byte at " + DescribeOffset(text, nul) + ": a data file is text";
         if (problemPath)
             *problemPath = position.Path();
         return std::nullopt;
     }
     try {
-        Json doc = Json::parse(text, follow);
+        // The parser keeps the last of two keys without a word: a pass of its events
+        // finds them first.
+        ParsePosition position;
+        (void)Json::sax_parse(text, &position, Json::input_format_t::json, false);
+        if (position.HasTooManyValues()) {
+            problem = "the file holds more than " + std::to_string(kMaxJsonValues) +
+                      " values, the most a data file may hold";
+            if (problemPath)
+                *problemPath = position.Path();
+            return std::nullopt;
+        }
         if (!position.GetDuplicate().empty()) {
             const std::string& path = position.GetDuplicate();
             problem = "the key '" + Json::json_pointer(path).back() +
@@ -189,7 +216,7 @@ std::optional<Json> ParseJsonDocument(std::string_view text, std::string& proble
                 *problemPath = path;
             return std::nullopt;
         }
-        return doc;
+        return Json::parse(text);
     } catch (const Json::exception& e) {  // also a number too large to hold (out_of_range)
         problem = std::string("not valid JSON: ") + e.what();
         return std::nullopt;

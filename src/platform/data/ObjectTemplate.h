@@ -33,6 +33,11 @@ struct ComponentDesc {
 // names of the objects above it, and the parser and the builder keep a path per
 // object, so an unbounded name would cost its length once for every object below.
 inline constexpr std::size_t kMaxObjectNameBytes = 256;
+// The most objects one file may make, counting those its template instances make.
+// A level of the game makes under a thousand; without a limit a few bytes could
+// make millions (a long list of "{}"), or, through templates that instance each
+// other ten times over, more than any memory holds.
+inline constexpr std::size_t kMaxObjectsPerFile = 50000;
 
 // Object properties; on a template instance or an override, only those given apply.
 struct ObjectProps {
@@ -70,6 +75,8 @@ public:
     // Types on the root whose check of the whole template failed (TypeBuilder::CheckTemplate):
     // a field that needs a template of such a type refuses this one.
     std::vector<const TypeInfo*> failedChecks;
+    // The objects an instance of this file makes (at most kMaxObjectsPerFile).
+    std::size_t objectCount = 0;
 
     [[nodiscard]] const ObjectDesc& GetRoot() const { return roots.front(); }
 };

@@ -57,6 +57,9 @@ public:
     void ParseStructure(const Json& j, ObjectDesc& d);
     void ParseContents(const Json& j, ObjectDesc& d);
     void Index(const ObjectDesc& d, const std::string& parentPath);
+    // Adds `count` objects to what the file makes; false (said once) past the limit.
+    [[nodiscard]] bool CountObjects(std::size_t count);
+    [[nodiscard]] std::size_t GetObjectCount() const { return objects_; }
 
     void DeferReference(std::string, std::function<std::string(GameObject*)>) override {}
     // References are checked once the whole file is read (see CheckDeferredReferences),
@@ -130,6 +133,8 @@ private:
     AssetLibrary& library_;
     std::unordered_map<std::string, const ObjectDesc*> paths_;
     std::vector<DeferredCheck> checks_;
+    std::size_t objects_ = 0;  // that the file makes so far
+    bool tooMany_ = false;
 };
 
 void FileParser::ParseProps(const Json& j, ObjectProps& props, bool isOverride) {
@@ -184,11 +189,27 @@ void FileParser::ParseProps(const Json& j, ObjectProps& props, bool isOverride) 
     }
 }
 
+bool FileParser::CountObjects(std::size_t count) {
+    if (count <= kMaxObjectsPerFile - objects_) {
+        objects_ += count;
+        return true;
+    }
+    if (!tooMany_) {
+        Error("the file makes more than " + std::to_string(kMaxObjectsPerFile) +
+              " objects, the most one file may make; the objects from here on are left out");
+        tooMany_ = true;
+    }
+    return false;
+}
+
 void FileParser::ParseStructure(const Json& j, ObjectDesc& d) {
     if (!j.is_object()) {
         Error("expected an object, found " + detail::DescribeJson(j));
         return;
     }
+    // The object itself; a template instance counts what its template makes instead.
+    if (!j.contains("template") && !CountObjects(1))
+        return;
     for (const auto& [key, value] : j.items()) {
         if (!IsOneOf(key, kObjectKeys)) {
             PathScope scope(*this, key);
@@ -203,6 +224,8 @@ void FileParser::ParseStructure(const Json& j, ObjectDesc& d) {
             Error("expected a template path");
         } else {
             d.instanceOf = LoadTemplate(it->get<std::string>());
+            if (d.instanceOf && !CountObjects(d.instanceOf->objectCount))
+                d.instanceOf = nullptr;
         }
         for (const char* key : {"components", "children"}) {
             if (j.contains(key)) {
@@ -218,8 +241,12 @@ void FileParser::ParseStructure(const Json& j, ObjectDesc& d) {
             Error("expected an array of objects");
             return;
         }
-        d.children.resize(it->size());
-        for (std::size_t i = 0; i < it->size(); ++i) {
+        // Room is made only for the children the file may still make.
+        const std::size_t room = std::min(it->size(), kMaxObjectsPerFile - objects_);
+        if (room < it->size())
+            (void)CountObjects(it->size());
+        d.children.resize(room);
+        for (std::size_t i = 0; i < room; ++i) {
             PathScope item(*this, i, NameWritten((*it)[i], "name"));
             ParseStructure((*it)[i], d.children[i]);
         }
@@ -424,6 +451,7 @@ std::shared_ptr<const ObjectTemplate> detail::ParseTemplate(AssetLibrary& librar
         parser.ParseContents(*doc, t->roots[0]);
     }
     parser.CheckDeferredReferences();
+    t->objectCount = parser.GetObjectCount();
     if (isScene) {
         if (const auto it = doc->find("requires"); it != doc->end())
             detail::ReadSceneRequirements(*it, *t, errors);
