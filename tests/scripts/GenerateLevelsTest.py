@@ -75,6 +75,7 @@ class GenerateLevelsTest(unittest.TestCase):
                 (["--plans-only"], "give --out"),
                 (["--jobs", "0"], "--jobs must be 1 or more"),
                 (["--count", "many"], "invalid int value"),
+                (["--list-only"], "leave out --out"),
             ]
             for args, message in cases:
                 with self.subTest(args=args):
