@@ -1,9 +1,9 @@
 // Every shipped level can be played: the built-in bot wins it in 20 to 90 s
 // of game time, and a player who taps PLAY and then does nothing loses it
-// wherever it has mobs; neither run logs an error, also after the level's end. And the bot on a
-// fresh save wins the whole list in play order in one run. The levels come from the game scene's
-// level list, so a level added there is proven with the rest. Runs are separate processes, several
-// at a time.
+// wherever it has mobs; neither run logs an error, the idle one waiting past its loss. And the bot
+// on a fresh save wins the whole list in play order in one run, logging no error. The levels come
+// from the game scene's level list, so a level added there is proven with the rest. Runs are
+// separate processes, several at a time.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,18 @@ void RunAll(const std::vector<std::function<void()>>& jobs) {
         t.join();
 }
 
+// The error lines of a run's output. An ordinary game, won or lost, logs none: one
+// would be a false alarm in the player's log, or a fault.
+std::string ErrorLines(const std::string& output) {
+    std::string lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("[error]") != std::string::npos)
+            lines += line + "\n";
+    }
+    return lines;
+}
+
 struct Outcome {
     int exitCode = -1;
     std::string output;
@@ -98,9 +110,9 @@ TEST(LevelsTest, TheBotWinsEveryLevelAndAnIdlePlayerLosesEveryLevelWithMobs) {
             jobs.emplace_back([&, i, autoplay] {
                 const std::string name = (autoplay ? "bot-" : "idle-") + std::to_string(i);
                 const fs::path report = dir / (name + ".json");
-                // Past the level's end too: the bot taps NEXT and plays on into the next
-                // level; the idle player leaves the RETRY screen waiting.
-                const std::string how = autoplay ? "--autoplay --levels 2 --max-seconds 300"
+                // The idle player stays past the loss, the RETRY screen waiting; what
+                // follows a win (NEXT, the next level) the whole-list run below plays.
+                const std::string how = autoplay ? "--autoplay --levels 1 --max-seconds 150"
                                                  : "--input " + tap.string() + " --max-seconds 200";
                 const RoadguardTest::ProgramResult r = RoadguardTest::RunRoadguard(
                     dir, "--headless --save " + (dir / (name + ".db")).string() + " --level " +
@@ -120,21 +132,10 @@ TEST(LevelsTest, TheBotWinsEveryLevelAndAnIdlePlayerLosesEveryLevelWithMobs) {
     }
     RunAll(jobs);
 
-    // An ordinary game, won or lost, logs no error: one would be a false alarm to the
-    // player's log, or a fault.
-    const auto errorLines = [](const std::string& output) {
-        std::string lines;
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);) {
-            if (line.find("[error]") != std::string::npos)
-                lines += line + "\n";
-        }
-        return lines;
-    };
     for (std::size_t i = 0; i < n; ++i) {
         SCOPED_TRACE(levels[i]);
-        EXPECT_EQ(errorLines(bot[i].output), "") << "won, and on into the next level";
-        EXPECT_EQ(errorLines(idle[i].output), "") << "lost, and the RETRY screen waiting";
+        EXPECT_EQ(ErrorLines(bot[i].output), "") << "won";
+        EXPECT_EQ(ErrorLines(idle[i].output), "") << "lost, and the RETRY screen waiting";
         ASSERT_EQ(bot[i].exitCode, 0) << bot[i].output;
         EXPECT_EQ(bot[i].outcome, "won");
         EXPECT_GE(bot[i].duration, kShortest);
@@ -158,6 +159,7 @@ TEST(LevelsTest, OnAFreshSaveTheBotWinsTheWholeListInPlayOrder) {
         temp.Path(),
         "--headless --autoplay --levels " + std::to_string(n) + " --report " + report.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(ErrorLines(r.output), "") << "every win, and on through NEXT into the next level";
     const Json j = ReadJson(report);
     ASSERT_EQ(j["levels"].size(), n) << j["levels"].dump();
     for (std::size_t i = 0; i < n; ++i) {
