@@ -30,7 +30,7 @@ protected:
     }
     // After a result button: the reload, the menu's fade-in, and the tap asked for.
     void ExpectOneTapBackIntoPlay(float x, float y) {
-        Frame();  // the reloaded scene's start hooks
+        Frame();  // the reloaded scene's start hooks (nothing when it has run already)
         RunFor(0.3);
         EXPECT_FALSE(IsShown(kPlay));
         ASSERT_TRUE(IsShown(kTapToStart));
@@ -50,7 +50,7 @@ TEST_F(EndScreenTest, RetryPutsThePlayerBackIntoTheSameLevelWithOneTapAnywhere) 
     GameManager::OnLevelFailed();
     RunFor(0.5);
     Tap("Canvas/Fail/Retry Button");
-    // Corners and the middle: wherever the finger lands, even over the haptics toggle.
+    // Corners and the middle: wherever the finger lands but on the menu's switches.
     ExpectOneTapBackIntoPlay(20, 940);
     EXPECT_EQ(SaveLoadManager::GetLevel(), 4) << "the same level";
     EXPECT_EQ(runtime_->GetSceneLoadCount(), 2);
@@ -58,11 +58,30 @@ TEST_F(EndScreenTest, RetryPutsThePlayerBackIntoTheSameLevelWithOneTapAnywhere) 
     GameManager::OnLevelFailed();
     RunFor(0.5);
     Tap("Canvas/Fail/Retry Button");
-    ExpectOneTapBackIntoPlay(500, 60);
+    ExpectOneTapBackIntoPlay(500, 200);
     GameManager::OnLevelFailed();
     RunFor(0.5);
     Tap("Canvas/Fail/Retry Button");
     ExpectOneTapBackIntoPlay(270, 480);
+}
+
+TEST_F(EndScreenTest, AfterRetryTheMenusSwitchesStillTakeTheirTaps) {
+    Load();
+    StartLevel();
+    RunFor(3);
+    GameManager::OnLevelFailed();
+    RunFor(0.5);
+    Tap("Canvas/Fail/Retry Button");
+    Frame();
+    RunFor(0.3);
+    ASSERT_TRUE(IsShown(kTapToStart));
+    ASSERT_TRUE(SaveLoadManager::HasVibration());
+    Tap("Canvas/Main Menu/Haptics Toggle");
+    EXPECT_FALSE(SaveLoadManager::HasVibration());
+    RunFor(0.5);
+    EXPECT_FALSE(GameManager::IsRunning) << "the switch is no start";
+    EXPECT_TRUE(IsShown(kTapToStart));
+    ExpectOneTapBackIntoPlay(270, 300);
 }
 
 TEST_F(EndScreenTest, NextAdvancesTheSavedLevelAndStartsItWithOneTap) {
