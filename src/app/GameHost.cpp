@@ -9,6 +9,7 @@
 #include "app/HumanPlayer.h"
 #include "app/Registration.h"
 #include "app/SceneScreenView.h"
+#include "core/GameManager.h"
 #include "core/Level.h"
 #include "core/LevelHandler.h"
 #include "core/SaveLoadManager.h"
@@ -26,6 +27,7 @@
 #include "platform/input/PointerInput.h"
 #include "platform/render/Window.h"
 #include "services/AnalyticsHandler.h"
+#include "ui/UIManager.h"
 
 namespace App {
 
@@ -67,6 +69,13 @@ bool GameHost::Setup() {
         Platform::Window::FitViewport(options_.screenWidth, options_.screenHeight, kWidestAspect);
     Platform::Screen::SetSize(screen.width, screen.height);
     RegisterAllTypes();
+    // The game's state that outlives scenes starts as a fresh app's would, also
+    // for a second run in one process (a test's): a level left running, or a
+    // RETRY's tap-anywhere start, belongs to the run before.
+    Game::Scripts::Core::GameManager::CanStart = false;
+    Game::Scripts::Core::GameManager::IsRunning = false;
+    Game::Scripts::Core::GameManager::IsLevelEnd = false;
+    UIManager::ForgetRestart();
 
     runtime_ = std::make_unique<Platform::Runtime>();
     const std::string assetsDir =
