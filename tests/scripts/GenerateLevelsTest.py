@@ -1,7 +1,8 @@
 """The level generator's own test: one seed gives the same files twice (and
 another seed other files), a candidate the bot cannot win is discarded and the
-next seed shipped, and bad input is refused with a message. The proofs play the
-game named by ROADGUARD_BINARY."""
+next seed shipped, the shipped files and list are what the record says, and bad
+input is refused with a message. The proofs play the game named by
+ROADGUARD_BINARY."""
 
 import os
 import subprocess
@@ -66,6 +67,27 @@ class GenerateLevelsTest(unittest.TestCase):
         self.assertEqual(entry["proof"]["bot"], "won 2 of 2")
         self.assertEqual(entry["proof"]["idle"], "lost")
         self.assertLess(entry["d"], spec["d"], "after a loss the next try is easier")
+
+    def test_the_shipped_levels_are_what_the_record_says(self):
+        # A generated file edited by hand without "pinned": "file" would be lost at the next
+        # run; a record out of step with the list would prove other levels than those played.
+        kit = generator.levelkit
+        record = kit.read_record()["levels"]
+        hand = generator.hand_made_files()
+        with open(kit.SCENE) as f:
+            listed = f.read()
+        names = hand + [e["file"] for e in record]
+        self.assertIn('"allLevels": [' + ", ".join(f'"levels/{n}"' for n in names) + "]", listed)
+        self.assertEqual([e["index"] for e in record], list(range(len(hand), len(names))))
+        for e in record:
+            with self.subTest(index=e["index"]):
+                self.assertNotIn("fault", e["proof"])
+                self.assertTrue(e["band"][0] <= e["proof"]["human"] <= e["band"][1])
+                if e.get("pinned") == "file":
+                    continue
+                with open(os.path.join(kit.LEVELS_DIR, e["file"])) as f:
+                    self.assertEqual(f.read(), kit.to_text(kit.build(e["index"] + 1, e["plan"]))
+                                     + "\n", "the file is what its recorded plan makes")
 
     def test_bad_input_is_refused_with_a_message(self):
         with tempfile.TemporaryDirectory() as out:
