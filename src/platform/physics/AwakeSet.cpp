@@ -6,15 +6,6 @@
 
 namespace Platform {
 
-void AwakeSet::Note(BodyState& b, long step) {
-    if (b.awakeStep == step)
-        return;
-    if (b.awakeStep != step - 1)
-        woken_.push_back(&b);
-    b.awakeStep = step;
-    awake_[step & 1].push_back(&b);
-}
-
 void AwakeSet::ListKinematic(BodyState& b) {
     if (b.dynamic || b.kinematicListed)
         return;

@@ -181,6 +181,16 @@ struct BodyState {
     btQuaternion moveRotation;
 };
 
+// Inline: Bullet's pass over its bodies calls it for every awake one, each step.
+inline void AwakeSet::Note(BodyState& b, long step) {
+    if (b.awakeStep == step)
+        return;
+    if (b.awakeStep != step - 1)
+        woken_.push_back(&b);
+    b.awakeStep = step;
+    awake_[step & 1].push_back(&b);
+}
+
 // Bullet's world, which tells ours which dynamic bodies are awake after each step: in
 // the pass over its bodies it makes anyway, instead of one more over all of them.
 class SleepingWorld final : public btDiscreteDynamicsWorld {
