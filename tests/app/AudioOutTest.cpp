@@ -51,9 +51,9 @@ protected:
     // A tap on the main menu's sound toggle half a second in (the menu has faded in).
     fs::path WriteToggleTap() const {
         const fs::path input = dir_ / "toggle.jsonl";
-        std::ofstream(input) << R"({"t": 0.5, "type": "down", "x": 376, "y": 64})"
+        std::ofstream(input) << R"({"t": 0.5, "type": "down", "x": 476, "y": 162})"
                              << "\n"
-                             << R"({"t": 0.55, "type": "up", "x": 376, "y": 64})"
+                             << R"({"t": 0.55, "type": "up", "x": 476, "y": 162})"
                              << "\n";
         return input;
     }
