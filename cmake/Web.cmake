@@ -5,8 +5,13 @@
 # CMAKE_PREFIX_PATH.
 
 # The data layer reports bad data by catching the JSON parser's exceptions;
-# emscripten leaves catching off unless asked.
-add_compile_options(-fexceptions)
+# emscripten leaves catching off unless asked. Catching costs every function that
+# might see an exception pass a detour through JavaScript for its calls, so only
+# the files that catch are compiled for it (roadguard_web_program below): an
+# exception thrown elsewhere still reaches their handlers, skipping the cleanups
+# of the frames between, which a thrown parse error has none of. The link keeps
+# the runtime that throws and catches. Together with leaving the command line's
+# parser out (WebMain.cpp) this spares the download about 140 kB.
 add_link_options(-fexceptions)
 # Its clang 14 takes C++20 coroutines from libc++'s <experimental/coroutine>
 # (platform/scene/Coroutine.h) and says that this goes away in LLVM 15.
@@ -26,6 +31,25 @@ find_program(ROADGUARD_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAK
              REQUIRED)
 
 function(roadguard_web_program target)
+  # Every file with a catch, by the folder whose library builds it; a catch in any
+  # other file would never catch here, so the configure step refuses one.
+  set(catching src/platform/scene/Callback.cpp src/platform/data/FileAccess.cpp
+      src/platform/data/Json.cpp src/app/CommandLine.cpp src/app/main.cpp)
+  file(GLOB_RECURSE sources RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
+  foreach(source ${sources})
+    # C++'s catch (...) and catch (const T&), not the JavaScript inside EM_JS.
+    file(STRINGS ${CMAKE_SOURCE_DIR}/${source} catches REGEX "catch \\((\\.\\.\\.|const )")
+    if(catches AND NOT source IN_LIST catching)
+      message(FATAL_ERROR "${source} catches an exception, which the browser build catches "
+                          "only in the files listed in cmake/Web.cmake: add it there")
+    endif()
+  endforeach()
+  set_property(SOURCE scene/Callback.cpp data/FileAccess.cpp data/Json.cpp
+               DIRECTORY ${CMAKE_SOURCE_DIR}/src/platform
+               APPEND PROPERTY COMPILE_OPTIONS -fexceptions)
+  set_property(SOURCE CommandLine.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/src/app
+               APPEND PROPERTY COMPILE_OPTIONS -fexceptions)
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set(pre_js ${CMAKE_SOURCE_DIR}/web/pre.js)
   set(fonts ${CMAKE_CURRENT_BINARY_DIR}/fonts)

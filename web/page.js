@@ -97,7 +97,6 @@
 
   const Module = {
     canvas: canvas,
-    arguments: ["--save", "/save/save.db"],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     locateFile: (path) => urlOf(path),

@@ -159,12 +159,12 @@ EMSCRIPTEN_KEEPALIVE int roadguard_end_level(int won) {
 
 }  // extern "C"
 
-int main(int argc, char** argv) {
+int main() {
+    // A page has no command line: the game starts one way, its save in the folder that
+    // web/pre.js keeps in the browser's storage. (Leaving the parser out spares every
+    // download about 60 kB.)
     App::Options options;
-    if (const auto code = App::ParseCommandLine(argc, argv, options))
-        return *code;
-    if (options.savePath.empty())
-        options.savePath = "/save/save.db";
+    options.savePath = "/save/save.db";
 
     run = new WebRun();
     // The canvas's size comes from the page's style sheet; these are only its first guess.
