@@ -91,9 +91,9 @@ TEST_F(JoystickTest, KnobFollowsTheFingerWithinTheRingAndLightsItsQuadrant) {
 }
 
 // The shipped joystick variant of the game scene is the game scene with the
-// joystick chosen, and nothing else changed: scripts/make-scene-variants
-// writes it from Game.json.
-TEST(JoystickSceneVariant, IsTheGameSceneWithTheJoystickOnly) {
+// joystick chosen and the drag's hints off (the joystick steers nothing), and
+// nothing else changed: scripts/make-scene-variants writes it from Game.json.
+TEST(JoystickSceneVariant, IsTheGameSceneWithTheJoystickAndNoHints) {
     const auto read = [](const char* name) {
         std::ifstream in(std::string(ROADGUARD_ASSETS_DIR) + "/scenes/" + name);
         return Platform::Json::parse(in);
@@ -101,6 +101,7 @@ TEST(JoystickSceneVariant, IsTheGameSceneWithTheJoystickOnly) {
     Platform::Json game = read("Game.json");
     Platform::Json variant = read("GameJoystick.json");
     bool found = false;
+    bool hintsOff = false;
     for (auto& o : variant["objects"]) {
         for (auto& c : o.value("components", Platform::Json::array())) {
             if (c["type"] == "TouchHandler") {
@@ -112,10 +113,15 @@ TEST(JoystickSceneVariant, IsTheGameSceneWithTheJoystickOnly) {
             for (auto& c : o["components"]) {
                 if (c["type"] == "TouchHandler")
                     c["useJoystick"] = false;
+                if (c["type"] == "TutorialHandler") {
+                    hintsOff = c.value("enabled", true) == false;
+                    c.erase("enabled");
+                }
             }
         }
     }
     EXPECT_TRUE(found);
+    EXPECT_TRUE(hintsOff);
     EXPECT_EQ(variant, game) << "run scripts/make-scene-variants after changing Game.json";
 }
 
