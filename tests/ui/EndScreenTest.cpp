@@ -58,7 +58,7 @@ TEST_F(EndScreenTest, RetryPutsThePlayerBackIntoTheSameLevelWithOneTapAnywhere) 
     GameManager::OnLevelFailed();
     RunFor(0.5);
     Tap("Canvas/Fail/Retry Button");
-    ExpectOneTapBackIntoPlay(500, 200);
+    ExpectOneTapBackIntoPlay(480, 420);
     GameManager::OnLevelFailed();
     RunFor(0.5);
     Tap("Canvas/Fail/Retry Button");
