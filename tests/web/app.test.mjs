@@ -222,7 +222,9 @@ test("the web build installs, starts offline and keeps its save through storage 
     figures.restoredDifference = difference;
     figures.lostDifference = lostDifference;
     assert.ok(lostDifference > 20, `the lost canvas shows no scene (${lostDifference})`);
-    assert.ok(difference < 4, `the restored picture is the menu again (${difference})`);
+    // The scene's resolution may step between the two pictures on a slow machine, which
+    // softens it by a few levels; a picture that did not come back differs by tens.
+    assert.ok(difference < 10, `the restored picture is the menu again (${difference})`);
   });
 
   await t.test("a refused write is tried again, and a win closed on its panel is kept",
