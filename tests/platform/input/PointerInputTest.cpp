@@ -2,11 +2,14 @@
 // and from replays, presses claimed by the UI, and record -> replay.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "platform/TempDir.h"
 #include "platform/input/Input.h"
@@ -295,6 +298,68 @@ TEST_F(PointerInputTest, GameScreenMeasureCountsFromTheBottomAndConvertsBack) {
     EXPECT_EQ(Input::PointerScreenPosition(), (Vector3{100, -250, 0}))
         << "measured against the current screen";
     Screen::SetSize(540, 960);
+}
+
+}  // namespace
+}  // namespace Platform
+
+namespace Platform {
+namespace {
+
+// What a replay shows frame by frame until its recorded frames run out (or, without
+// any, for `frames` frames of kDt): the frame's step and screen, and what the game saw.
+std::vector<std::string> PlayReplay(const std::string& path, int frames) {
+    Runtime runtime;
+    PointerInput& input = InstallInput(runtime);
+    EXPECT_TRUE(input.LoadReplay(path));
+    std::vector<std::string> seen;
+    for (int i = 0; i < frames; ++i) {
+        const std::optional<RecordedFrame> frame = input.TakeRecordedFrame();
+        const float step = frame ? frame->step : kDt;
+        runtime.Frame(step);
+        std::ostringstream line;
+        line << step << " " << (frame && frame->screen ? frame->screen->width : 0) << " " << Look();
+        seen.push_back(line.str());
+        if (input.GetPendingFrameCount() == 0 && frame)
+            break;
+    }
+    EXPECT_FALSE(input.HasReplayFailed());
+    return seen;
+}
+
+// A pipe is read as the replay goes; what it shows frame by frame is what the same
+// lines read whole show, for recorded frames and for events that go by their time.
+TEST(PointerInputStreamTest, APipeReplaysAsTheSameLinesReadWhole) {
+    std::string recorded;
+    for (int i = 0; i < 40; ++i) {
+        const double t = (i + 1) * 0.02;
+        recorded += FormatInputLine(FrameLine{t, 0.02f}) + "\n";
+        if (i == 0)
+            recorded += FormatInputLine(ResizeLine{t, {300, 400}}) + "\n";
+        if (i % 10 == 3)
+            recorded +=
+                FormatInputLine(PointerEvent{PointerEventType::Down, {1.f * i, 2}, t}) + "\n";
+        if (i % 10 == 6)
+            recorded += FormatInputLine(PointerEvent{PointerEventType::Up, {1.f * i, 3}, t}) + "\n";
+    }
+    std::string timed;
+    for (int i = 0; i < 20; ++i) {
+        const PointerEventType type = i % 2 ? PointerEventType::Up : PointerEventType::Down;
+        timed += FormatInputLine(PointerEvent{type, {1.f * i, 1}, 0.05 * i + 0.01}) + "\n";
+    }
+    RoadguardTest::TempDir dir;
+    for (const std::string& text : {recorded, timed}) {
+        const std::filesystem::path file = dir.Path() / "whole.jsonl";
+        std::ofstream(file, std::ios::trunc) << text;
+        const std::filesystem::path fifo = dir.Path() / "pipe.jsonl";
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::thread writer([&] { std::ofstream(fifo) << text; });
+        const std::vector<std::string> streamed = PlayReplay(fifo.string(), 80);
+        writer.join();
+        EXPECT_EQ(streamed, PlayReplay(file.string(), 80));
+        EXPECT_GE(streamed.size(), 40u);
+    }
 }
 
 }  // namespace
