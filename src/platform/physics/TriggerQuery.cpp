@@ -277,4 +277,35 @@ void TriggerQuery::EndPairsIf(bool (*ends)(const Pair&, const void*), const void
     pairs_.resize(kept);
 }
 
+std::string TriggerQuery::Validate() const {
+    if (tree_.m_leaves != static_cast<int>(members_.size()))
+        return "the kept triggers' tree holds " + std::to_string(tree_.m_leaves) + " leaves for " +
+               std::to_string(members_.size()) + " triggers";
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        const Member& m = members_[i];
+        if (!m.trigger || m.trigger->apartAt != static_cast<std::int32_t>(i) || !m.leaf ||
+            m.leaf->data != m.trigger)
+            return "kept trigger " + std::to_string(i) + " is not where its leaf and slot say";
+    }
+    std::uint32_t held = 0;
+    for (int layer = 0; layer < 32; ++layer) {
+        held += heldCounts_[layer];
+        if (((heldLayers_ >> layer) & 1u) != (heldCounts_[layer] > 0 ? 1u : 0u))
+            return "kept triggers' layer " + std::to_string(layer) + " disagrees with its count";
+    }
+    if (held != members_.size())
+        return "the kept triggers' layer counts add up to " + std::to_string(held) + ", not " +
+               std::to_string(members_.size());
+    if (pairIndex_.size() != pairs_.size())
+        return "the kept triggers' pair index names " + std::to_string(pairIndex_.size()) +
+               " pairs for " + std::to_string(pairs_.size());
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        const Pair& p = pairs_[i];
+        const auto it = pairIndex_.find(KeyOf(*p.trigger, *p.partner));
+        if (it == pairIndex_.end() || it->second != i)
+            return "kept triggers' pair " + std::to_string(i) + " is not where its index says";
+    }
+    return "";
+}
+
 }  // namespace Platform

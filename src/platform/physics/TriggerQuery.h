@@ -23,6 +23,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +73,11 @@ public:
     // After Bullet's collision detection in a step: pairs found, their manifolds updated,
     // pairs no longer found ended (their manifolds released).
     void Find();
+
+    // "" while the tree holds exactly the kept triggers (each knowing its place), the
+    // layer bits agree with their counts and the pair index with the pairs, else the
+    // first problem found (WorldImpl::Validate asks it).
+    [[nodiscard]] std::string Validate() const;
 
     // Hands every kept trigger whose box (grown a little) meets [lo, hi] to `visit`.
     template <class Visit>

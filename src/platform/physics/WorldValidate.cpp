@@ -34,8 +34,9 @@ std::string ValidateListeners(const ColliderState& s) {
 }  // namespace
 
 std::string WorldImpl::Validate() const {
-    for (std::string problem : {pairs.Validate(), statics.Validate(), awake.Validate(steps),
-                                dirty.Validate(), bodyLayers.Validate(), dispatcher.Validate()}) {
+    for (std::string problem :
+         {pairs.Validate(), statics.Validate(), awake.Validate(steps), dirty.Validate(),
+          bodyLayers.Validate(), dispatcher.Validate(), triggerQuery.Validate()}) {
         if (!problem.empty())
             return problem;
     }
