@@ -48,7 +48,7 @@ private:
 void Shared::Heard(int self, const Collision& c) {
     const Component& last = *c.gameObject->GetComponents().back();
     record.Add(PairKey(self, static_cast<const ChaseBody&>(last).GetChaseId()));
-    for (const ContactPoint& p : c.contacts)
+    for (const ContactPoint& p : c.GetContacts())
         depth += p.separation;
 }
 

@@ -331,9 +331,29 @@ void WorldImpl::DeliverEvents() {
         }
         return false;
     };
-    // b's view of an event's points, made when b hears it (once per delivery, not per event:
-    // a handler's span is only read during its call).
+    // b's view of an event's points, made when b asks for them (once per delivery, not per
+    // event: a handler's span is only read during its call).
     std::array<ContactPoint, 4> flipped;
+    // An event's points as one side sees them, copied from the manifold when first asked.
+    struct Points final : Collision::Source {
+        WorldImpl* world = nullptr;
+        PhysicsEvent* event = nullptr;
+        std::array<ContactPoint, 4>* flipped = nullptr;
+        bool sideA = true;
+        [[nodiscard]] std::span<const ContactPoint> Contacts() const override {
+            world->CopyContacts(*event);
+            const ContactPoint* points = world->contactPoints.data() + event->contactOffset;
+            if (!sideA) {
+                for (std::uint32_t k = 0; k < event->contactCount; ++k) {
+                    (*flipped)[k] = points[k];
+                    (*flipped)[k].normal = -points[k].normal;
+                    std::swap((*flipped)[k].thisCollider, (*flipped)[k].otherCollider);
+                }
+                points = flipped->data();
+            }
+            return {points, event->contactCount};
+        }
+    };
     // Each side: the collider's object, then its body's object when that is another one.
     auto deliver = [&](PhysicsEvent& e, bool sideA) {
         ColliderState* self = sideA ? e.a : e.b;
@@ -350,6 +370,7 @@ void WorldImpl::DeliverEvents() {
         if (!live(other, otherGen))
             return;
         Collision collision;
+        Points points;
         bool prepared = false;
         for (int t = 0; t < 2; ++t) {
             GameObject* target = self->objects[t];
@@ -395,18 +416,11 @@ void WorldImpl::DeliverEvents() {
                     collision.gameObject = &otherCollider.GetGameObject();
                     collision.rigidbody = other->body ? other->body->component : nullptr;
                     collision.relativeVelocity = VelocityOf(other) - VelocityOf(self);
-                    CopyContacts(e);
-                    const ContactPoint* points = contactPoints.data() + e.contactOffset;
-                    if (!sideA) {
-                        // b's view of the same points.
-                        for (std::uint32_t k = 0; k < e.contactCount; ++k) {
-                            flipped[k] = points[k];
-                            flipped[k].normal = -points[k].normal;
-                            std::swap(flipped[k].thisCollider, flipped[k].otherCollider);
-                        }
-                        points = flipped.data();
-                    }
-                    collision.contacts = std::span<const ContactPoint>(points, e.contactCount);
+                    points.world = this;
+                    points.event = &e;
+                    points.flipped = &flipped;
+                    points.sideA = sideA;
+                    collision.source = &points;
                 }
                 if (e.type == EventType::CollisionEnter) {
                     c.OnCollisionEnter(collision);

@@ -40,7 +40,7 @@ public:
     void OnTriggerExit(Collider& other) override { Add("TriggerExit", other.GetName()); }
     void OnCollisionEnter(const Collision& c) override {
         Add("CollisionEnter", c.gameObject->GetName());
-        lastContacts.assign(c.contacts.begin(), c.contacts.end());
+        lastContacts.assign(c.GetContacts().begin(), c.GetContacts().end());
     }
     void OnCollisionStay(const Collision& c) override {
         Add("CollisionStay", c.gameObject->GetName());
