@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/data/NearestName.h"
@@ -62,87 +61,117 @@ std::string ReadContext::CurrentNamedPath() const {
 
 namespace {
 
-// A reader of the parser's events (nlohmann's SAX interface) that keeps the JSON
-// Pointer of where the parse stands and stops at the first key given twice in one
-// object. It builds no document: a pass costs time in proportion to the text.
-class ParsePosition {
+// Builds the document from the parser's events in the same pass that refuses a key
+// given twice in one object and stops past kMaxJsonValues values: one reading of the
+// text, and the duplicate test is the object's own lookup, not a set of its keys.
+class CheckedDocument {
 public:
     using Number = Json::number_integer_t;
     using Unsigned = Json::number_unsigned_t;
     using Float = Json::number_float_t;
 
-    bool null() { return Value(); }
-    bool boolean(bool) { return Value(); }
-    bool number_integer(Number) { return Value(); }
-    bool number_unsigned(Unsigned) { return Value(); }
-    bool number_float(Float, const std::string&) { return Value(); }
-    bool string(std::string&) { return Value(); }
-    bool binary(Json::binary_t&) { return Value(); }
-    bool start_object(std::size_t) {
-        const bool more = Value();
-        frames_.emplace_back().isObject = true;
-        return more;
-    }
+    explicit CheckedDocument(Json& root) : root_(root) {}
+
+    bool null() { return Add(nullptr); }
+    bool boolean(bool b) { return Add(b); }
+    bool number_integer(Number n) { return Add(n); }
+    bool number_unsigned(Unsigned n) { return Add(n); }
+    bool number_float(Float f, const std::string&) { return Add(f); }
+    bool string(std::string& s) { return Add(std::move(s)); }
+    bool binary(Json::binary_t& b) { return Add(Json::binary(std::move(b))); }
+    bool start_object(std::size_t) { return Open(Json::value_t::object); }
     bool key(std::string& key) {
-        Frame& f = frames_.back();
-        f.key = key;
-        f.hasKey = true;
-        if (!f.keys.insert(key).second) {
+        Frame& f = open_.back();
+        auto [it, added] = f.container->get_ref<Json::object_t&>().try_emplace(key);
+        f.key = &it->first;
+        if (!added) {
             duplicate_ = Path();
+            duplicateKey_ = key;
             return false;  // the first is enough
         }
+        slot_ = &it->second;
         return true;
     }
-    bool end_object() {
-        frames_.pop_back();
-        return true;
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(Json::value_t::array); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const Json::exception& e) {
+        syntax_ = e.what();
+        return false;
     }
-    bool start_array(std::size_t) {
-        const bool more = Value();
-        frames_.emplace_back();
-        return more;
-    }
-    bool end_array() {
-        frames_.pop_back();
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
 
-    // The first key written twice in one object, as a JSON Pointer; "" when none.
+    // Why the document could not be built; "" when it was.
+    [[nodiscard]] const std::string& GetSyntaxError() const { return syntax_; }
+    // The first key written twice in one object, its JSON Pointer; "" when none.
     [[nodiscard]] const std::string& GetDuplicate() const { return duplicate_; }
+    [[nodiscard]] const std::string& GetDuplicateKey() const { return duplicateKey_; }
     [[nodiscard]] bool HasTooManyValues() const { return values_ > kMaxJsonValues; }
+    // Where the build stands, as a JSON Pointer.
     [[nodiscard]] std::string Path() const {
         std::string p;
-        for (const Frame& f : frames_) {
-            if ((f.isObject && !f.hasKey) || (!f.isObject && f.next == 0))
-                break;
-            p += '/';
-            if (f.isObject)
-                AppendEscaped(p, f.key);
-            else
-                p += std::to_string(f.next - 1);
+        for (const Frame& f : open_) {
+            if (f.container->is_object()) {
+                if (!f.key)
+                    break;
+                p += '/';
+                AppendEscaped(p, *f.key);
+            } else {
+                if (f.container->empty())
+                    break;
+                p += '/';
+                p += std::to_string(f.container->size() - 1);
+            }
         }
         return p;
     }
 
 private:
     struct Frame {
-        bool isObject = false;
-        bool hasKey = false;
-        std::string key;                       // objects: the key being read
-        std::unordered_set<std::string> keys;  // objects: every key so far
-        std::size_t next = 0;                  // arrays: the elements begun so far
+        Json* container;                  // an array or an object of the document
+        const std::string* key = nullptr;  // objects: the key being read (the map's own)
     };
-    // A value begins: in an array it is the next element. Past kMaxJsonValues the
-    // pass stops: the document would take far more memory than its text.
-    bool Value() {
-        if (!frames_.empty() && !frames_.back().isObject)
-            ++frames_.back().next;
+
+    // Puts a value where the parse stands: the root, the next element of an array, or
+    // the slot of the key just read. Past kMaxJsonValues the pass stops: the document
+    // would take far more memory than its text.
+    template <class V>
+    Json* Place(V&& v) {
+        if (open_.empty()) {
+            root_ = Json(std::forward<V>(v));
+            return &root_;
+        }
+        Json& top = *open_.back().container;
+        if (top.is_array()) {
+            auto& elements = top.get_ref<Json::array_t&>();
+            elements.emplace_back(std::forward<V>(v));
+            return &elements.back();
+        }
+        *slot_ = Json(std::forward<V>(v));
+        return slot_;
+    }
+    // The value that goes past the limit is placed too, so Path names it.
+    template <class V>
+    bool Add(V&& v) {
+        Place(std::forward<V>(v));
         return ++values_ <= kMaxJsonValues;
     }
+    // An array or object opened stays where Place put it until it closes: its parent
+    // takes no other value meanwhile, so the pointer to it holds.
+    bool Open(Json::value_t type) {
+        open_.push_back({Place(Json(type))});
+        return ++values_ <= kMaxJsonValues;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
 
-    std::vector<Frame> frames_;
+    Json& root_;
+    std::vector<Frame> open_;
+    Json* slot_ = nullptr;
+    std::string syntax_;
     std::string duplicate_;
+    std::string duplicateKey_;
     std::size_t values_ = 0;
 };
 
@@ -189,7 +218,8 @@ std::optional<Json> ParseJsonDocument(std::string_view text, std::string& proble
     // The parser takes a NUL byte for the end of the text and would drop the rest
     // without a word; a data file is text, and one with a NUL is refused.
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-        ParsePosition position;
+        Json upToNul;
+        CheckedDocument position(upToNul);
         (void)Json::sax_parse(text.substr(0, nul), &position, Json::input_format_t::json, false);
         problem = "a NUL byte at " + DescribeOffset(text, nul) + ": a data file is text";
         if (problemPath)
@@ -197,26 +227,26 @@ std::optional<Json> ParseJsonDocument(std::string_view text, std::string& proble
         return std::nullopt;
     }
     try {
-        // The parser keeps the last of two keys without a word: a pass of its events
-        // finds them first.
-        ParsePosition position;
-        (void)Json::sax_parse(text, &position, Json::input_format_t::json, false);
-        if (position.HasTooManyValues()) {
+        Json document;
+        CheckedDocument builder(document);
+        if (Json::sax_parse(text, &builder, Json::input_format_t::json, /*strict=*/true))
+            return document;
+        if (builder.HasTooManyValues()) {
             problem = "the file holds more than " + std::to_string(kMaxJsonValues) +
                       " values, the most a data file may hold";
             if (problemPath)
-                *problemPath = position.Path();
+                *problemPath = builder.Path();
             return std::nullopt;
         }
-        if (!position.GetDuplicate().empty()) {
-            const std::string& path = position.GetDuplicate();
-            problem = "the key '" + Json::json_pointer(path).back() +
+        if (!builder.GetDuplicate().empty()) {
+            problem = "the key '" + builder.GetDuplicateKey() +
                       "' appears twice in one object: only one may be given";
             if (problemPath)
-                *problemPath = path;
+                *problemPath = builder.GetDuplicate();
             return std::nullopt;
         }
-        return Json::parse(text);
+        problem = "not valid JSON: " + builder.GetSyntaxError();
+        return std::nullopt;
     } catch (const Json::exception& e) {  // also a number too large to hold (out_of_range)
         problem = std::string("not valid JSON: ") + e.what();
         return std::nullopt;
