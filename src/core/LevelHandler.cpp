@@ -72,20 +72,20 @@ int LevelHandler::ChooseLevelIndex(int savedLevel, int count) {
     return index < 0 ? index + count : index;
 }
 
-std::vector<Platform::TemplateRef<Level>> LevelHandler::PlayableLevels(int enough) const {
+std::vector<std::size_t> LevelHandler::PlayableLevels(int enough) const {
     // Told once per process: the scene is loaded again after every level.
     static std::set<std::string> told;
-    std::vector<Platform::TemplateRef<Level>> playable;
+    std::vector<std::size_t> playable;
     for (std::size_t i = 0; i < allLevels.size(); ++i) {
         if (enough >= 0 && playable.size() > static_cast<std::size_t>(enough))
             break;
-        Platform::TemplateRef<Level> entry = allLevels[i].Load();
-        if (entry) {
-            playable.push_back(std::move(entry));
+        if (allLevels[i].CanLoad()) {
+            playable.push_back(i);
             continue;
         }
         // Its file's own errors were logged when it was read.
-        const std::string what = entry.path.empty() ? "is empty" : "'" + entry.path + "' is broken";
+        const std::string& path = allLevels[i].path;
+        const std::string what = path.empty() ? "is empty" : "'" + path + "' is broken";
         if (told.insert(std::to_string(i) + what).second) {
             Platform::Log::Error("{}: LevelHandler: allLevels/{} {}; the level is skipped",
                                  GetTransform().GetPath(), i, what);
@@ -101,18 +101,25 @@ void LevelHandler::CreateLevel() {
     // At saved index N with more than N playable layouts, N modulo their number is N:
     // the layouts after the (N + 1)th need not be read. A test level needs none.
     const int saved = SaveLoadManager::GetLevel();
-    const std::vector<Platform::TemplateRef<Level>> playable =
-        test ? std::vector<Platform::TemplateRef<Level>>{} : PlayableLevels(saved);
+    const std::vector<std::size_t> playable =
+        test ? std::vector<std::size_t>{} : PlayableLevels(saved);
     if (!test && playable.empty()) {
         if (!allLevels.empty())
             Platform::Log::Error("{}: LevelHandler: no level of the list can be played",
                                  GetTransform().GetPath());
         return;
     }
-    const Platform::TemplateRef<Level>& chosen =
-        test ? test
+    const std::size_t entry =
+        test ? allLevels.size()
              : playable[static_cast<std::size_t>(
                    ChooseLevelIndex(saved, static_cast<int>(playable.size())))];
+    const Platform::TemplateRef<Level> chosen = test ? test : allLevels[entry].Load();
+    // Only the level in play stays read: a list of a hundred levels would otherwise
+    // keep every one played so far (and every one looked at to find the playable).
+    for (std::size_t i = 0; i < allLevels.size(); ++i) {
+        if (i != entry)
+            allLevels[i].Release();
+    }
     crntLevel = Platform::Instantiate(chosen, pool.Get());
     if (!crntLevel) {
         // Without a level the game must not be startable.

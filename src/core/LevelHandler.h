@@ -50,7 +50,7 @@ public:
 private:
     // The entries of allLevels whose files load as levels, in order, read until there are
     // more than `enough` (all of them when `enough` is negative); logs the others once.
-    [[nodiscard]] std::vector<Platform::TemplateRef<Level>> PlayableLevels(int enough) const;
+    [[nodiscard]] std::vector<std::size_t> PlayableLevels(int enough) const;
 
     Platform::TemplateRef<Level> testLevel;
     Platform::Ref<Platform::Transform> pool;

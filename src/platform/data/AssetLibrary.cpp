@@ -147,6 +147,12 @@ std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplate(std::string_vie
     return Parse(path, *doc);
 }
 
+void AssetLibrary::ForgetTemplate(std::string_view pathView) {
+    const auto it = templates_.find(std::string(detail::TrimSlash(pathView)));
+    if (it != templates_.end() && it->second)
+        templates_.erase(it);
+}
+
 std::shared_ptr<const ObjectTemplate> AssetLibrary::LoadTemplateFile(
     const std::filesystem::path& file) {
     std::error_code ec;

@@ -27,6 +27,9 @@ public:
     void LoadProjectSettings();
     // The parsed file at an assets-relative path, or null when it cannot be read.
     std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path);
+    // Drops the cached parse of a file read well, so it is read again when next asked
+    // for; a file that could not be read stays remembered as such.
+    void ForgetTemplate(std::string_view path);
     // A template or level file anywhere on disk (the command line's --test-level);
     // the references inside it still name assets under the assets folder.
     std::shared_ptr<const ObjectTemplate> LoadTemplateFile(const std::filesystem::path& file);

@@ -31,11 +31,13 @@ std::shared_ptr<LazyTemplateState> DeferTemplate(ReadContext& ctx, const std::st
 }
 
 std::shared_ptr<const ObjectTemplate> LoadDeferred(LazyTemplateState& s, const std::string& path) {
-    if (s.loaded)
+    if (s.loaded && !s.released)
         return s.asset;
     s.loaded = true;
+    s.released = false;
     if (!s.library)
         return nullptr;
+    const std::size_t errorsBefore = s.library->GetErrors().size();
     // The texts TemplateRef's reading gives, at the field's place.
     auto fail = [&s](std::string message) {
         s.library->AddError({s.file, s.jsonPath, std::move(message), s.namedPath});
@@ -56,7 +58,20 @@ std::shared_ptr<const ObjectTemplate> LoadDeferred(LazyTemplateState& s, const s
         }
     }
     s.asset = std::move(asset);
+    s.clean = s.library->GetErrors().size() == errorsBefore;
     return s.asset;
+}
+
+bool CanLoadDeferred(LazyTemplateState& s, const std::string& path) {
+    return s.released || LoadDeferred(s, path) != nullptr;
+}
+
+void ReleaseDeferred(LazyTemplateState& s, const std::string& path) {
+    if (!s.asset || !s.clean || !s.library)
+        return;
+    s.asset.reset();
+    s.released = true;
+    s.library->ForgetTemplate(path);
 }
 
 }  // namespace Platform::detail

@@ -32,6 +32,8 @@ struct LazyTemplateState {
     std::string file, jsonPath, namedPath;           // where the field was read, for errors
     std::function<bool(const Component&)> rootTest;  // the root must carry one; empty: any
     bool loaded = false;
+    bool clean = false;     // read without a new load error, so it may be read again silently
+    bool released = false;  // read and let go (Release): Load reads it again
     std::shared_ptr<const ObjectTemplate> asset;
 };
 
@@ -45,6 +47,10 @@ struct LazyTemplateState {
     std::function<bool(const Component&)> rootTest);
 // Reads the state's template the first time, recording errors; the template or null.
 std::shared_ptr<const ObjectTemplate> LoadDeferred(LazyTemplateState& s, const std::string& path);
+// Whether LoadDeferred gives a template, without keeping one that was let go.
+[[nodiscard]] bool CanLoadDeferred(LazyTemplateState& s, const std::string& path);
+// Lets the state's template go, and the library's copy, if it was read cleanly.
+void ReleaseDeferred(LazyTemplateState& s, const std::string& path);
 
 }  // namespace detail
 
@@ -61,6 +67,16 @@ struct LazyTemplateRef {
         if (!state)
             return {nullptr, path};
         return {detail::LoadDeferred(*state, path), path};
+    }
+    // Whether Load gives a template (reading it the first time, as Load would).
+    [[nodiscard]] bool CanLoad() const { return state && detail::CanLoadDeferred(*state, path); }
+    // Frees the template Load read, when it was read without an error: a long list of
+    // large templates (the levels) then holds only those in use. A later Load reads
+    // the file again, silently; a template that was refused or read with errors is kept,
+    // so its errors are told once.
+    void Release() const {
+        if (state)
+            detail::ReleaseDeferred(*state, path);
     }
 };
 

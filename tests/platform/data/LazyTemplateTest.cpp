@@ -81,6 +81,38 @@ TEST(LazyTemplateTest, ReadWhenAskedForWithTheErrorsOfItsFieldOnce) {
         << "a refused file is written as unset";
 }
 
+TEST(LazyTemplateTest, ReleasedItIsReadAgainWhenNextAskedForAndRefusedOnesStayTold) {
+    Testing::RegisterTestTypes();
+    TempAssets assets;
+    WriteAssets(assets);
+    Runtime runtime;
+    AssetLibrary& library = runtime.SetService(std::make_unique<AssetLibrary>(assets.Root()));
+    library.SetQuiet(true);
+    UseAssetLibraryForScenes(runtime, library);
+    runtime.LoadSceneNow("Game");
+    const Mover* spawner = runtime.GetActiveScene().FindByPath("Spawner")->GetComponent<Mover>();
+    ASSERT_EQ(spawner->later.size(), 4u);
+
+    std::weak_ptr<const ObjectTemplate> first = spawner->later[0].Load().asset;
+    ASSERT_FALSE(first.expired());
+    EXPECT_FALSE(spawner->later[1].CanLoad());
+    const std::size_t told = library.GetErrors().size();
+    for (const LazyTemplateRef<Mover>& entry : spawner->later)
+        entry.Release();
+    EXPECT_TRUE(first.expired()) << "nothing keeps a released template";
+    EXPECT_TRUE(spawner->later[0].CanLoad()) << "known good without reading it again";
+
+    // The file changed meanwhile: the next Load reads what is there now.
+    assets.Write("templates/good.json", R"({"name": "Better", "components": [{"type": "Mover"}]})");
+    const TemplateRef<Mover> again = spawner->later[0].Load();
+    ASSERT_TRUE(again);
+    Mover* made = Instantiate(again, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetGameObject().GetName(), "Better");
+    EXPECT_FALSE(spawner->later[1].Load()) << "a refused file stays refused";
+    EXPECT_EQ(library.GetErrors().size(), told) << "and is not told again";
+}
+
 TEST(LazyTemplateTest, ValidationReadsItWithItsField) {
     Testing::RegisterTestTypes();
     TempAssets assets;
