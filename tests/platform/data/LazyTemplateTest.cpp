@@ -36,16 +36,25 @@ std::vector<std::string> Texts(const AssetLibrary& library) {
 
 const std::string kAt = "scenes/Game.json: /objects/0 \"Spawner\"/components/0 \"Mover\"/later/";
 
-TEST(LazyTemplateTest, ReadWhenAskedForWithTheErrorsOfItsFieldOnce) {
-    Testing::RegisterTestTypes();
+// The assets above played as a scene, with a quiet library.
+class LazyTemplateInSceneTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Testing::RegisterTestTypes();
+        WriteAssets(assets);
+        library = &runtime.SetService(std::make_unique<AssetLibrary>(assets.Root()));
+        library->SetQuiet(true);
+        UseAssetLibraryForScenes(runtime, *library);
+        runtime.LoadSceneNow("Game");
+    }
+
     TempAssets assets;
-    WriteAssets(assets);
     Runtime runtime;
-    AssetLibrary& library = runtime.SetService(std::make_unique<AssetLibrary>(assets.Root()));
-    library.SetQuiet(true);
-    UseAssetLibraryForScenes(runtime, library);
-    runtime.LoadSceneNow("Game");
-    EXPECT_EQ(Texts(library),
+    AssetLibrary* library = nullptr;  // owned by the runtime
+};
+
+TEST_F(LazyTemplateInSceneTest, ReadWhenAskedForWithTheErrorsOfItsFieldOnce) {
+    EXPECT_EQ(Texts(*library),
               (std::vector<std::string>{kAt + "3: asset 'templates/none.json' does not exist"}))
         << "only the missing file is told with the scene";
 
@@ -69,7 +78,7 @@ TEST(LazyTemplateTest, ReadWhenAskedForWithTheErrorsOfItsFieldOnce) {
         runtime.LoadSceneNow("Game");
         spawner = runtime.GetActiveScene().FindByPath("Spawner")->GetComponent<Mover>();
     }
-    const std::vector<std::string> texts = Texts(library);
+    const std::vector<std::string> texts = Texts(*library);
     ASSERT_EQ(texts.size(), 4u) << testing::PrintToString(texts);
     EXPECT_TRUE(texts[1].starts_with("templates/cut.json: /: not valid JSON")) << texts[1];
     EXPECT_EQ(texts[2], kAt + "1: cannot load template 'templates/cut.json'");
@@ -81,22 +90,14 @@ TEST(LazyTemplateTest, ReadWhenAskedForWithTheErrorsOfItsFieldOnce) {
         << "a refused file is written as unset";
 }
 
-TEST(LazyTemplateTest, ReleasedItIsReadAgainWhenNextAskedForAndRefusedOnesStayTold) {
-    Testing::RegisterTestTypes();
-    TempAssets assets;
-    WriteAssets(assets);
-    Runtime runtime;
-    AssetLibrary& library = runtime.SetService(std::make_unique<AssetLibrary>(assets.Root()));
-    library.SetQuiet(true);
-    UseAssetLibraryForScenes(runtime, library);
-    runtime.LoadSceneNow("Game");
+TEST_F(LazyTemplateInSceneTest, ReleasedItIsReadAgainWhenNextAskedForAndRefusedOnesStayTold) {
     const Mover* spawner = runtime.GetActiveScene().FindByPath("Spawner")->GetComponent<Mover>();
     ASSERT_EQ(spawner->later.size(), 4u);
 
     std::weak_ptr<const ObjectTemplate> first = spawner->later[0].Load().asset;
     ASSERT_FALSE(first.expired());
     EXPECT_FALSE(spawner->later[1].CanLoad());
-    const std::size_t told = library.GetErrors().size();
+    const std::size_t told = library->GetErrors().size();
     for (const LazyTemplateRef<Mover>& entry : spawner->later)
         entry.Release();
     EXPECT_TRUE(first.expired()) << "nothing keeps a released template";
@@ -110,7 +111,7 @@ TEST(LazyTemplateTest, ReleasedItIsReadAgainWhenNextAskedForAndRefusedOnesStayTo
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetGameObject().GetName(), "Better");
     EXPECT_FALSE(spawner->later[1].Load()) << "a refused file stays refused";
-    EXPECT_EQ(library.GetErrors().size(), told) << "and is not told again";
+    EXPECT_EQ(library->GetErrors().size(), told) << "and is not told again";
 }
 
 TEST(LazyTemplateTest, ValidationReadsItWithItsField) {
