@@ -45,6 +45,28 @@ function get(url, acceptEncoding) {
 }
 
 // The address the page uses for a listed file (with its content hash).
+// Two screenshots (base64 PNG) compared in the page: the mean difference per colour
+// channel, 0 to 255.
+function meanDifference(page, a, b) {
+  return page.evaluate(async ([a, b]) => {
+    const pixels = async (data) => {
+      const image = new Image();
+      image.src = "data:image/png;base64," + data;
+      await image.decode();
+      const c = document.createElement("canvas");
+      c.width = image.width;
+      c.height = image.height;
+      const g = c.getContext("2d");
+      g.drawImage(image, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height).data;
+    };
+    const [p, q] = [await pixels(a), await pixels(b)];
+    let sum = 0;
+    for (let i = 0; i < p.length; i++) if (i % 4 !== 3) sum += Math.abs(p[i] - q[i]);
+    return sum / (p.length * 0.75);
+  }, [a, b]);
+}
+
 function addressOf(name) {
   const page = readFileSync(join(site, "index.html"), "utf8");
   const list = /<script id="roadguard-files" type="application\/json">(.*?)<\/script>/s.exec(page);
@@ -184,41 +206,8 @@ test("the web build installs, starts offline and keeps its save through storage 
     await page.waitForTimeout(200);
     const after = (await page.screenshot()).toString("base64");
     await page.screenshot({ path: join(site, "..", "restored.png") });
-    // The screenshots compared in the page: mean difference per channel, 0 to 255.
-    const difference = await page.evaluate(async ([a, b]) => {
-      const pixels = async (data) => {
-        const image = new Image();
-        image.src = "data:image/png;base64," + data;
-        await image.decode();
-        const c = document.createElement("canvas");
-        c.width = image.width;
-        c.height = image.height;
-        const g = c.getContext("2d");
-        g.drawImage(image, 0, 0);
-        return g.getImageData(0, 0, c.width, c.height).data;
-      };
-      const [p, q] = [await pixels(a), await pixels(b)];
-      let sum = 0;
-      for (let i = 0; i < p.length; i++) if (i % 4 !== 3) sum += Math.abs(p[i] - q[i]);
-      return sum / (p.length * 0.75);
-    }, [before, after]);
-    const lostDifference = await page.evaluate(async ([a, b]) => {
-      const pixels = async (data) => {
-        const image = new Image();
-        image.src = "data:image/png;base64," + data;
-        await image.decode();
-        const c = document.createElement("canvas");
-        c.width = image.width;
-        c.height = image.height;
-        const g = c.getContext("2d");
-        g.drawImage(image, 0, 0);
-        return g.getImageData(0, 0, c.width, c.height).data;
-      };
-      const [p, q] = [await pixels(a), await pixels(b)];
-      let sum = 0;
-      for (let i = 0; i < p.length; i++) if (i % 4 !== 3) sum += Math.abs(p[i] - q[i]);
-      return sum / (p.length * 0.75);
-    }, [before, lost]);
+    const difference = await meanDifference(page, before, after);
+    const lostDifference = await meanDifference(page, before, lost);
     figures.restoredDifference = difference;
     figures.lostDifference = lostDifference;
     assert.ok(lostDifference > 20, `the lost canvas shows no scene (${lostDifference})`);
