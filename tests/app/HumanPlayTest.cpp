@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "RunAll.h"
 #include "RunProgram.h"
 #include "platform/TempDir.h"
 #include "platform/data/Json.h"
@@ -21,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using RoadguardTest::RunAll;
 using Platform::Json;
 
 struct Mob {
@@ -55,22 +55,6 @@ fs::path WriteLevel(const fs::path& dir, const std::string& name, const std::vec
     const fs::path path = dir / (name + ".json");
     std::ofstream(path) << level.dump();
     return path;
-}
-
-// Runs `jobs` on as many threads as the machine has cores.
-void RunAll(const std::vector<std::function<void()>>& jobs) {
-    std::atomic<std::size_t> next{0};
-    const unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(),
-                                                             static_cast<unsigned>(jobs.size())));
-    std::vector<std::thread> threads;
-    for (unsigned w = 0; w < workers; ++w) {
-        threads.emplace_back([&] {
-            for (std::size_t i = next++; i < jobs.size(); i = next++)
-                jobs[i]();
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
 }
 
 // Whether `player` ("bot" or "human") wins `level` on `seed`; "" when the run failed.

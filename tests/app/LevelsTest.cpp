@@ -8,15 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "RunAll.h"
 #include "RunProgram.h"
 #include "platform/TempDir.h"
 #include "platform/data/Json.h"
@@ -24,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using RoadguardTest::RunAll;
 using Platform::Json;
 
 constexpr double kShortest = 20;  // seconds of game time a won level takes at least
@@ -55,22 +55,6 @@ bool HasMobs(const Json& o) {
             return true;
     }
     return false;
-}
-
-// Runs `jobs` on as many threads as the machine has cores.
-void RunAll(const std::vector<std::function<void()>>& jobs) {
-    std::atomic<std::size_t> next{0};
-    const unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(),
-                                                             static_cast<unsigned>(jobs.size())));
-    std::vector<std::thread> threads;
-    for (unsigned w = 0; w < workers; ++w) {
-        threads.emplace_back([&] {
-            for (std::size_t i = next++; i < jobs.size(); i = next++)
-                jobs[i]();
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
 }
 
 // The error lines of a run's output. An ordinary game, won or lost, logs none: one
