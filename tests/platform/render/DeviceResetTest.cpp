@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "AddUiAt.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -130,17 +131,7 @@ protected:
 
     template <class T>
     T& AddUi(GameObject& parent, const char* name, float x, float y, float w, float h) {
-        GameObject& o = runtime->CreateObject(name, &parent.GetTransform());
-        T& c = o.AddComponent<T>();
-        RectTransform* r = o.GetComponent<RectTransform>();
-        if (!r)
-            r = &o.AddComponent<RectTransform>();
-        r->SetAnchorMin({0, 0});
-        r->SetAnchorMax({0, 0});
-        r->SetPivot({0, 0});
-        r->SetSizeDelta({w, h});
-        r->SetAnchoredPosition({x, y});
-        return c;
+        return Testing::AddUiAt<T>(*runtime, parent, name, x, y, w, h);
     }
 
     Picture Draw() {

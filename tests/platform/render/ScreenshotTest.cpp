@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "AddUiAt.h"
 #include "platform/data/AssetLibrary.h"
 #include "platform/data/ProjectSettings.h"
 #include "platform/physics/Joint.h"
@@ -126,17 +127,7 @@ protected:
     // A UI object at a pixel rectangle of the screen (the canvas covers it at scale 1).
     template <class T>
     T& AddUi(GameObject& parent, const char* name, float x, float y, float w, float h) {
-        GameObject& o = runtime->CreateObject(name, &parent.GetTransform());
-        T& c = o.AddComponent<T>();
-        RectTransform* r = o.GetComponent<RectTransform>();
-        if (!r)
-            r = &o.AddComponent<RectTransform>();
-        r->SetAnchorMin({0, 0});
-        r->SetAnchorMax({0, 0});
-        r->SetPivot({0, 0});
-        r->SetSizeDelta({w, h});
-        r->SetAnchoredPosition({x, y});
-        return c;
+        return Testing::AddUiAt<T>(*runtime, parent, name, x, y, w, h);
     }
 
     Png RenderShot() {
