@@ -48,12 +48,12 @@ class GenerateLevelsTest(unittest.TestCase):
         binary = os.environ.get("ROADGUARD_BINARY")
         if not binary:
             self.skipTest("ROADGUARD_BINARY names no game to play")
-        spec = generator.place(15, 15)
+        slot = generator.place(15, 15)
         # A wall of quick mobs right where the intro ends: nobody can push them all away.
         doomed = {"road": [("straight", 120)], "detection": 14,
                   "mobs": [(x, z) for z in (24, 27, 30) for x in (-5, -2.5, 0, 2.5, 5)]}
         with tempfile.TemporaryDirectory() as work:
-            made = generator.candidate_maker(15, spec, 1, work)
+            made = generator.candidate_maker(15, slot, 1, work)
 
             def make(attempt, d, length_step):
                 if attempt == 0:
@@ -61,12 +61,12 @@ class GenerateLevelsTest(unittest.TestCase):
                 return made(attempt, d, length_step)
 
             prover = generator.Prover(os.path.abspath(binary), work, bot_seeds=2, human=False)
-            entry = generator.choose(15, spec, 1, make, lambda f: prover.prove(f, spec["band"], "t"))
+            entry = generator.choose(15, slot, 1, make, lambda f: prover.prove(f, slot["band"], "t"))
         self.assertEqual(entry["discarded"], [{"attempt": 0, "fault": "bot lost"}])
         self.assertEqual(entry["seed"], "1:15:1")
         self.assertEqual(entry["proof"]["bot"], "won 2 of 2")
         self.assertEqual(entry["proof"]["idle"], "lost")
-        self.assertLess(entry["d"], spec["d"], "after a loss the next try is easier")
+        self.assertLess(entry["d"], slot["d"], "after a loss the next try is easier")
 
     def test_the_shipped_levels_are_what_the_record_says(self):
         # A generated file edited by hand without "pinned": "file" would be lost at the next
