@@ -115,9 +115,10 @@ bool InstallPlatformServices(GameHost& host) {
     if (!audio)
         return false;
     const auto* assets = runtime.GetService<Platform::AssetLibrary>();
-    Platform::InstallAudio(runtime, std::move(audio),
-                           (assets ? assets->GetRoot() : std::filesystem::path(DefaultAssetsDir())) /
-                               "audio" / "sounds.json");
+    Platform::InstallAudio(
+        runtime, std::move(audio),
+        (assets ? assets->GetRoot() : std::filesystem::path(DefaultAssetsDir())) / "audio" /
+            "sounds.json");
 
     // Input first: the UI looks at the frame's pointer events after they are read.
     Platform::PointerInput& input = Platform::InstallInput(runtime);

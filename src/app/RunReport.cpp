@@ -85,7 +85,7 @@ Platform::Json RunReport::ToJson(long frames, double gameTime, double wallTime, 
         sounds[name] = count;
     return {{"frames", frames},         {"gameTime", gameTime}, {"wallTime", wallTime},
             {"sceneLoads", sceneLoads}, {"levels", levels},     {"analytics", analytics},
-            {"haptics", pulses},        {"frameStats", stats},      {"sounds", sounds}};
+            {"haptics", pulses},        {"frameStats", stats},  {"sounds", sounds}};
 }
 
 }  // namespace App

@@ -109,10 +109,9 @@ void LevelHandler::CreateLevel() {
                                  GetTransform().GetPath());
         return;
     }
-    const std::size_t entry =
-        test ? allLevels.size()
-             : playable[static_cast<std::size_t>(
-                   ChooseLevelIndex(saved, static_cast<int>(playable.size())))];
+    const std::size_t entry = test ? allLevels.size()
+                                   : playable[static_cast<std::size_t>(ChooseLevelIndex(
+                                         saved, static_cast<int>(playable.size())))];
     const Platform::TemplateRef<Level> chosen = test ? test : allLevels[entry].Load();
     // Only the level in play stays read: a list of a hundred levels would otherwise
     // keep every one played so far (and every one looked at to find the playable).

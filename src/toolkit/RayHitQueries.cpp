@@ -123,7 +123,7 @@ LayerMask RayExtentions::DefaultQueryMask() {
 // ---- hit points ----
 
 Vector3 RayExtentions::GetRayHitPointToObject(Ray /*ray*/, std::string_view _tag,
-                                                 const Transform& target) {
+                                              const Transform& target) {
     const std::optional<RaycastHit> hit =
         CastFirst(RayToTarget(target), SingleHitReach, Physics::DefaultRaycastLayers());
     return hit && hit->collider && TagMatches(*hit->collider, _tag) ? hit->point : Vector3::Zero();
@@ -153,7 +153,7 @@ Vector3 RayExtentions::GetRayHitPointOfMouse(Ray /*ray*/, std::string_view _tag)
 }
 
 Vector3 RayExtentions::GetRayHitPoint(Ray /*ray*/, std::string_view _tag, GameObject* go,
-                                         Camera& cam) {
+                                      Camera& cam) {
     return PointIfPasses(
         CastFirst(ForwardRay(cam), SingleHitReach, Physics::DefaultRaycastLayers()), _tag, go);
 }
@@ -182,7 +182,7 @@ Vector3 RayExtentions::GetRayHitPoint(Ray ray, GameObject* go, Camera& cam) {
 // ---- pointer over an object ----
 
 bool RayExtentions::IsMouseOverObject(Ray /*ray*/, std::string_view _tag, GameObject* go,
-                                         Camera& cam) {
+                                      Camera& cam) {
     return Passes(CastFirst(PointerRay(cam), PointerOverReach, Physics::DefaultRaycastLayers()),
                   _tag, go);
 }
@@ -211,13 +211,12 @@ bool RayExtentions::IsMouseOverObject(Ray ray, GameObject* go, Camera& cam) {
 // ---- hit records ----
 
 RayExtentions::HitInfo RayExtentions::GetRayInfoToObject(Ray /*ray*/, std::string_view _tag,
-                                                               const Transform& target,
-                                                               LayerMask layer) {
+                                                         const Transform& target, LayerMask layer) {
     return Record(CastFirst(RayToTarget(target), SingleHitReach, layer), _tag);
 }
 
 RayExtentions::HitInfo RayExtentions::GetRayInfoToObject(Ray ray, std::string_view _tag,
-                                                               const Transform& target) {
+                                                         const Transform& target) {
     return GetRayInfoToObject(ray, _tag, target, DefaultQueryMask());
 }
 
@@ -226,7 +225,7 @@ RayExtentions::HitInfo RayExtentions::GetRayInfoToObject(Ray ray, const Transfor
 }
 
 RayExtentions::HitInfo RayExtentions::GetRayInfoToObject(Ray ray, const Transform& target,
-                                                               LayerMask layer) {
+                                                         LayerMask layer) {
     return GetRayInfoToObject(ray, "", target, layer);
 }
 
@@ -239,14 +238,13 @@ RayExtentions::HitInfo RayExtentions::GetRayHitInfo(Ray ray, std::string_view _t
 }
 
 RayExtentions::HitInfo RayExtentions::GetRayHitInfo(Ray /*ray*/, std::string_view _tag,
-                                                          LayerMask mask) {
+                                                    LayerMask mask) {
     return Record(CastFirst(MousePointerRay(), SingleHitReach, mask), _tag);
 }
 
 // ---- components of what was hit ----
 
-Collider* RayExtentions::FirstTaggedOfMouse(Ray /*ray*/, std::string_view _tag,
-                                               LayerMask layer) {
+Collider* RayExtentions::FirstTaggedOfMouse(Ray /*ray*/, std::string_view _tag, LayerMask layer) {
     const Camera* cam = Camera::Main();
     if (!cam) {
         Platform::Log::Info("ITS NULL");
@@ -256,18 +254,17 @@ Collider* RayExtentions::FirstTaggedOfMouse(Ray /*ray*/, std::string_view _tag,
 }
 
 Collider* RayExtentions::FirstTaggedToObject(Ray /*ray*/, std::string_view _tag,
-                                                const Transform& target, LayerMask layer) {
+                                             const Transform& target, LayerMask layer) {
     return FirstTagged(RayToTarget(target), _tag, layer);
 }
 
 std::vector<Collider*> RayExtentions::AllTaggedOfMouse(Ray /*ray*/, std::string_view _tag,
-                                                          LayerMask layer) {
+                                                       LayerMask layer) {
     return AllTagged(MousePointerRay(), _tag, layer);
 }
 
 std::vector<Collider*> RayExtentions::AllTaggedToObject(Ray /*ray*/, std::string_view _tag,
-                                                           const Transform& target,
-                                                           LayerMask layer) {
+                                                        const Transform& target, LayerMask layer) {
     return AllTagged(RayToTarget(target), _tag, layer);
 }
 

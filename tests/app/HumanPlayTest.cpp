@@ -20,8 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using RoadguardTest::RunAll;
 using Platform::Json;
+using RoadguardTest::RunAll;
 
 struct Mob {
     float x;

@@ -23,8 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using RoadguardTest::RunAll;
 using Platform::Json;
+using RoadguardTest::RunAll;
 
 constexpr double kShortest = 20;  // seconds of game time a won level takes at least
 constexpr double kLongest = 90;   // and at most

@@ -127,7 +127,7 @@ public:
 
 private:
     struct Frame {
-        Json* container;                  // an array or an object of the document
+        Json* container;                   // an array or an object of the document
         const std::string* key = nullptr;  // objects: the key being read (the map's own)
     };
 

@@ -177,8 +177,8 @@ TEST(OfflineMixerTest, TheGamesMusicLoopsInsideItsFileWithoutAClick) {
         Platform::OfflineMixer::Open(dir.Path() / "out.wav", kRate);
     ASSERT_TRUE(mixer);
     Platform::SoundInfo music{.name = "music", .file = "music.ogg", .music = true};
-    ASSERT_TRUE(mixer->Load(0, music, std::filesystem::path(ROADGUARD_ASSETS_DIR) / "audio" /
-                                          "music.ogg"));
+    ASSERT_TRUE(
+        mixer->Load(0, music, std::filesystem::path(ROADGUARD_ASSETS_DIR) / "audio" / "music.ogg"));
     const std::span<const float> s = mixer->GetSamples(0);
     const Platform::SoundDecoder::Loop loop = mixer->GetLoop(0);
     // The file's comments put the loop a tenth of a second in, with as much after it.
