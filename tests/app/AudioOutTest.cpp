@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "ReadJsonFile.h"
 #include "RunProgram.h"
 #include "app/GameHost.h"
 #include "platform/TempDir.h"
@@ -29,11 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using Platform::Json;
 using RoadguardTest::ProgramResult;
-
-Json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    return Json::parse(in);
-}
+using RoadguardTest::ReadJson;
 
 float Peak(const std::vector<float>& s, std::size_t from = 0, std::size_t to = SIZE_MAX) {
     float peak = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadJsonFile.h"
 #include "RunProgram.h"
 #include "platform/TempDir.h"
 #include "platform/data/Json.h"
@@ -25,11 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Platform::Json;
 using RoadguardTest::ProgramResult;
-
-Json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    return Json::parse(in);
-}
+using RoadguardTest::ReadJson;
 
 Json Finished(bool success, int level) {
     return {{"event", "finished"}, {"success", success}, {"score", level}};

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 
+#include "ReadJsonFile.h"
 #include "RunProgram.h"
 #include "platform/TempDir.h"
 #include "platform/data/Json.h"
@@ -19,11 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Platform::Json;
 using RoadguardTest::ProgramResult;
-
-Json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    return Json::parse(in);
-}
+using RoadguardTest::ReadJson;
 
 class CommandLineTest : public ::testing::Test {
 protected:

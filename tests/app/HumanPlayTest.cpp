@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RunAll.h"
+#include "ReadJsonFile.h"
 #include "RunProgram.h"
 #include "platform/TempDir.h"
 #include "platform/data/Json.h"
@@ -21,17 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Platform::Json;
+using RoadguardTest::ReadJson;
 using RoadguardTest::RunAll;
 
 struct Mob {
     float x;
     float z;
 };
-
-Json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    return Json::parse(in);
-}
 
 // The shipped first level with its mobs replaced by `mobs` (noticing her within `radius`).
 fs::path WriteLevel(const fs::path& dir, const std::string& name, const std::vector<Mob>& mobs,

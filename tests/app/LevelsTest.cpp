@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "RunAll.h"
+#include "ReadJsonFile.h"
 #include "RunProgram.h"
 #include "platform/TempDir.h"
 #include "platform/data/Json.h"
@@ -24,15 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Platform::Json;
+using RoadguardTest::ReadJson;
 using RoadguardTest::RunAll;
 
 constexpr double kShortest = 20;  // seconds of game time a won level takes at least
 constexpr double kLongest = 90;   // and at most
-
-Json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    return Json::parse(in);
-}
 
 // The game scene's level list, in play order.
 std::vector<std::string> ShippedLevels() {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "ReadJsonFile.h"
 #include "RunProgram.h"
 #include "SnapshotDifference.h"
 #include "app/GameHost.h"
@@ -22,11 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Platform::Json;
-
-Json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    return Json::parse(in);
-}
+using RoadguardTest::ReadJson;
 
 // Frame times as a busy window gives them: 12 to 22 ms, never twice the same in a row.
 float WindowStep(int frame) {
